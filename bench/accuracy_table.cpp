@@ -9,6 +9,8 @@
 #include "cantilevercase.h"
 #include "poissoncase.h"
 
+using namespace fem1d;
+
 namespace
 {
 
@@ -17,37 +19,36 @@ const double kPi = 3.14159265358979323846;
 // Error of one solve, or its error message.
 struct Run
 {
-    std::string m_s_Error;
-    double m_db_Seconds;
+    std::string error;
+    double seconds;
 };
 
-Run Measure(const std::function<double()>& in_f_Error)
+Run Measure(const std::function<double()>& error)
 {
-    const auto l_o_Start = std::chrono::steady_clock::now();
-    char l_c_Text[64];
+    const auto start = std::chrono::steady_clock::now();
+    char text[64];
     try
     {
-        std::snprintf(l_c_Text, sizeof l_c_Text, "%.1e", in_f_Error());
+        std::snprintf(text, sizeof text, "%.1e", error());
     }
     catch (const ProblemError& e)
     {
-        std::snprintf(l_c_Text, sizeof l_c_Text, "error");
+        std::snprintf(text, sizeof text, "error");
     }
-    return {l_c_Text, std::chrono::duration<double>(std::chrono::steady_clock::now() - l_o_Start).count()};
+    return {text, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
 }
 
-void Row(const char* in_c_Problem, const std::function<double(Arithmetic)>& in_f_Error)
+void Row(const char* problem, const std::function<double(Arithmetic)>& error)
 {
-    const Run d = Measure([&] { return in_f_Error(Arithmetic::Double); });
-    const Run e = Measure([&] { return in_f_Error(Arithmetic::Extended); });
-    std::printf("%-44s | %9s %7.3f s | %9s %7.3f s\n", in_c_Problem, d.m_s_Error.c_str(), d.m_db_Seconds,
-                e.m_s_Error.c_str(), e.m_db_Seconds);
+    const Run d = Measure([&] { return error(Arithmetic::Double); });
+    const Run e = Measure([&] { return error(Arithmetic::Extended); });
+    std::printf("%-44s | %9s %7.3f s | %9s %7.3f s\n", problem, d.error.c_str(), d.seconds, e.error.c_str(), e.seconds);
 }
 
-SolverSettings In(Arithmetic in_e_Arithmetic)
+SolverSettings In(Arithmetic arithmetic)
 {
     SolverSettings settings;
-    settings.m_e_Arithmetic = in_e_Arithmetic;
+    settings.arithmetic = arithmetic;
     return settings;
 }
 
@@ -57,25 +58,27 @@ int main()
 {
     std::printf("%-44s | %-19s | %-19s\n", "problem: error measured", "double", "extended");
     Row("-u'' = pi^2 sin(pi x), order 1, 1e6: L2", [](Arithmetic a)
-        { return PoissonCase().Solve(1000000, a).L2Error([](double x) { return std::sin(kPi * x); }); });
-    Row("same: largest nodal error", [](Arithmetic a)
+        { return PoissonCase().Solve(1000000, a).l2Error([](double x) { return std::sin(kPi * x); }); });
+    Row("same: largest nodal error",
+        [](Arithmetic a)
         {
             const StaticSolution s = PoissonCase().Solve(1000000, a);
-            double l_db_Worst = 0.0;
+            double worst = 0.0;
             for (int i = 0; i <= 1000000; ++i)
-                l_db_Worst = std::max(l_db_Worst, std::fabs(s.get_m_vdb_Unknowns()[i] - std::sin(kPi * i / 1e6)));
-            return l_db_Worst;
+                worst = std::max(worst, std::fabs(s.unknowns()[i] - std::sin(kPi * i / 1e6)));
+            return worst;
         });
     for (int n : {1000, 10000, 100000})
     {
-        const std::string l_s_Name = "cantilever, uniform load, " + std::to_string(n) + ": tip (rel.)";
-        Row(l_s_Name.c_str(), [n](Arithmetic a)
+        const std::string name = "cantilever, uniform load, " + std::to_string(n) + ": tip (rel.)";
+        Row(name.c_str(), [n](Arithmetic a)
             { return std::fabs(SolveLinearStatic(CantileverCase::Make(n), In(a)).Value(1.0) / 0.125 - 1.0); });
     }
-    Row("cantilever modes, 10000: omega1 (rel.)", [](Arithmetic a)
+    Row("cantilever modes, 10000: omega1 (rel.)",
+        [](Arithmetic a)
         {
-            const double l_db_Exact = 1.87510406871196 * 1.87510406871196;
-            return std::fabs(SolveModes(CantileverCase::Make(10000), 1, In(a)).get_Omega(0) / l_db_Exact - 1.0);
+            const double exact = 1.87510406871196 * 1.87510406871196;
+            return std::fabs(SolveModes(CantileverCase::Make(10000), 1, In(a)).omega(0) / exact - 1.0);
         });
     return 0;
 }

@@ -5,6 +5,8 @@
 
 #include "fem1d.h"
 
+using namespace fem1d;
+
 struct CantileverCase
 {
     static double Stiffness(void*, int&, double&, double&, double&, double&, double& d2Psii, double&, double&,
@@ -21,13 +23,13 @@ struct CantileverCase
     static Model Make(int n)
     {
         Integrands in;
-        in.m_o_ptrK = Stiffness;
-        in.m_e_RigidMotions = RigidMotions::Lines;
-        in.m_o_ptrM = Mass;
-        in.m_o_ptrF = Load;
+        in.K = Stiffness;
+        in.rigidMotions = RigidMotions::Lines;
+        in.M = Mass;
+        in.F = Load;
         Model model(Discretisation(Mesh(0.0, 1.0, n), Interpolation::Hermite()), in);
-        model.FixValue(0.0, 0.0);
-        model.FixSlope(0.0, 0.0);
+        model.fixValue(0.0, 0.0);
+        model.fixSlope(0.0, 0.0);
         return model;
     }
 };

@@ -14,6 +14,9 @@
 #include "solver.h"
 #include "tables.h"
 
+using namespace fem1d;
+using namespace fem1d::app;
+
 namespace
 {
 
@@ -50,8 +53,8 @@ int main(int argc, char** argv)
     l_o_Files.Commit();
     const Clock::time_point t5 = Clock::now();
     std::printf("elements %d, rows %zu, CSV %.1f MB\n",
-                l_o_Results.m_o_ptrModel->get_Discretisation().get_Mesh().get_m_int_NumberOfElements(),
-                l_o_Nodes.Rows(), l_s_Csv.size() / 1e6);
+                l_o_Results.m_o_ptrModel->discretisation().mesh().elementCount(), l_o_Nodes.Rows(),
+                l_s_Csv.size() / 1e6);
     std::printf("reading           %8.3f s\n", Seconds(t0, t1));
     std::printf("assembly + solve  %8.3f s\n", Seconds(t1, t2));
     std::printf("tabulating        %8.3f s   (values and derivatives at the nodes)\n", Seconds(t2, t3));

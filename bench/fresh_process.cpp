@@ -15,14 +15,16 @@
 #include "cantilevercase.h"
 #include "poissoncase.h"
 
+using namespace fem1d;
+
 namespace
 {
 
 long PeakKilobytes()
 {
-    rusage l_o_Usage{};
-    getrusage(RUSAGE_SELF, &l_o_Usage);
-    return l_o_Usage.ru_maxrss;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 } // namespace
@@ -36,29 +38,29 @@ int main(int argc, char** argv)
         return 2;
     }
     const int n = std::atoi(argv[2]);
-    const bool l_b_Modes = std::strcmp(argv[1], "modes") == 0;
-    const int l_int_Modes = l_b_Modes && argc > 3 ? std::atoi(argv[3]) : 10;
-    const char* l_c_Arithmetic = argc > (l_b_Modes ? 4 : 3) ? argv[l_b_Modes ? 4 : 3] : "extended";
-    SolverSettings l_o_Settings;
-    l_o_Settings.m_e_Arithmetic = std::strcmp(l_c_Arithmetic, "double") == 0 ? Arithmetic::Double : Arithmetic::Extended;
-    const auto l_o_Start = std::chrono::steady_clock::now();
-    double l_db_Result = 0.0;
+    const bool modal = std::strcmp(argv[1], "modes") == 0;
+    const int modes = modal && argc > 3 ? std::atoi(argv[3]) : 10;
+    const char* arithmetic = argc > (modal ? 4 : 3) ? argv[modal ? 4 : 3] : "extended";
+    SolverSettings settings;
+    settings.arithmetic = std::strcmp(arithmetic, "double") == 0 ? Arithmetic::Double : Arithmetic::Extended;
+    const auto start = std::chrono::steady_clock::now();
+    double result = 0.0;
     try
     {
         if (std::strcmp(argv[1], "poisson") == 0)
-            l_db_Result = PoissonCase().Solve(n, l_o_Settings.m_e_Arithmetic).get_m_vdb_Unknowns()[n / 2];
+            result = PoissonCase().Solve(n, settings.arithmetic).unknowns()[n / 2];
         else if (std::strcmp(argv[1], "cantilever") == 0)
-            l_db_Result = SolveLinearStatic(CantileverCase::Make(n), l_o_Settings).Value(1.0);
+            result = SolveLinearStatic(CantileverCase::Make(n), settings).Value(1.0);
         else
-            l_db_Result = SolveModes(CantileverCase::Make(n), l_int_Modes, l_o_Settings).get_Omega(0);
+            result = SolveModes(CantileverCase::Make(n), modes, settings).omega(0);
     }
     catch (const ProblemError& e)
     {
         std::printf("%s %d: %s\n", argv[1], n, e.what());
         return 1;
     }
-    const double l_db_Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - l_o_Start).count();
-    std::printf("%s %d (%s): result %.17g, solve %.3f s, peak memory %.1f MB\n", argv[1], n, l_c_Arithmetic,
-                l_db_Result, l_db_Seconds, PeakKilobytes() / 1024.0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%s %d (%s): result %.17g, solve %.3f s, peak memory %.1f MB\n", argv[1], n, arithmetic, result,
+                seconds, PeakKilobytes() / 1024.0);
     return 0;
 }

@@ -7,6 +7,8 @@
 
 #include "fem1d.h"
 
+using namespace fem1d;
+
 struct PoissonCase
 {
     IntegrationPoint at{};
@@ -25,21 +27,21 @@ struct PoissonCase
     Integrands Make()
     {
         Integrands in;
-        in.m_o_ptrObject = this;
-        in.m_o_ptrK = Stiffness;
-        in.m_o_ptrF = Load;
-        in.m_o_ptrIntegrationPoint = &at;
+        in.object = this;
+        in.K = Stiffness;
+        in.F = Load;
+        in.integrationPoint = &at;
         return in;
     }
 
     // Mesh, assembly and solve through the toolkit.
-    StaticSolution Solve(int n, Arithmetic in_e_Arithmetic)
+    StaticSolution Solve(int n, Arithmetic arithmetic)
     {
         Model model(Discretisation(Mesh(0.0, 1.0, n), Interpolation::Lagrange(1)), Make());
-        model.FixValue(0.0, 0.0);
-        model.FixValue(1.0, 0.0);
+        model.fixValue(0.0, 0.0);
+        model.fixValue(1.0, 0.0);
         SolverSettings settings;
-        settings.m_e_Arithmetic = in_e_Arithmetic;
+        settings.arithmetic = arithmetic;
         return SolveLinearStatic(model, settings);
     }
 };

@@ -10,6 +10,8 @@
 
 #include "poissoncase.h"
 
+using namespace fem1d;
+
 extern "C" void dpbsv_(const char* uplo, const int* n, const int* kd, const int* nrhs, double* ab, const int* ldab,
                        double* b, const int* ldb, int* info, std::size_t uplo_len);
 
@@ -58,8 +60,8 @@ std::vector<double> FloorSolve(int n)
                 for (int t = 0; t < 2; ++t)
                 {
                     physics.at.m_db_x = x[e] + J * (1 + xi[t]);
-                    s += kFunction(object, type, u[t], du[t], psi[i][t], dpsi[i][t], d2psi[i][t], psi[j][t],
-                                   dpsi[j][t], d2psi[j][t]) *
+                    s += kFunction(object, type, u[t], du[t], psi[i][t], dpsi[i][t], d2psi[i][t], psi[j][t], dpsi[j][t],
+                                   d2psi[j][t]) *
                          w[t];
                 }
                 K[i][j] = s * J;
@@ -110,13 +112,13 @@ void BM_PoissonToolkit(benchmark::State& state)
     PoissonCase physics;
     // Both solve the same discrete problem (the double solutions to their round-off, some 1e-5).
     const double floorMiddle = FloorSolve(n)[n / 2];
-    const double toolkitMiddle = physics.Solve(n, arithmetic).get_m_vdb_Unknowns()[n / 2];
+    const double toolkitMiddle = physics.Solve(n, arithmetic).unknowns()[n / 2];
     if (std::fabs(floorMiddle - toolkitMiddle) > 1e-4)
         state.SkipWithError("the toolkit and the floor disagree");
     for (auto _ : state)
     {
         StaticSolution s = physics.Solve(n, arithmetic);
-        benchmark::DoNotOptimize(s.get_m_vdb_Unknowns().data());
+        benchmark::DoNotOptimize(s.unknowns().data());
     }
     state.SetLabel(arithmetic == Arithmetic::Double ? "SolveLinearStatic, double" : "SolveLinearStatic, extended");
 }

@@ -14,6 +14,9 @@
 #include "solver.h"
 #include "tables.h"
 
+using namespace fem1d;
+using namespace fem1d::app;
+
 namespace
 {
 
@@ -26,7 +29,7 @@ void Require(bool in_b_Condition)
 void RequireOneLine(const InputError& in_o_Error)
 {
     const std::string l_s_Message = in_o_Error.what();
-    Require(!l_s_Message.empty() && l_s_Message.find('\n') == std::string::npos && in_o_Error.get_m_int_Line() >= 0);
+    Require(!l_s_Message.empty() && l_s_Message.find('\n') == std::string::npos && in_o_Error.line() >= 0);
 }
 
 // Solves stay small so that an input takes milliseconds: the reader is what is fuzzed.

@@ -3,13 +3,18 @@
 
 // Everything a program needs to solve a problem: the mesh and its unknowns,
 // the caller's integrands, the conditions, the solvers and their results.
-#include "discretisation.h"
+#include "mesh/discretisation.h"
 #include "element.h"
-#include "fieldsolution.h"
-#include "mesh.h"
-#include "modalsolver.h"
-#include "model.h"
-#include "problemerror.h"
-#include "staticsolver.h"
+#include "results/fieldsolution.h"
+#include "mesh/mesh.h"
+#include "solvers/modalsolver.h"
+#include "model/model.h"
+#include "support/problemerror.h"
+#include "solvers/staticsolver.h"
+
+namespace fem1d
+{
+
+} // namespace fem1d
 
 #endif

@@ -11,11 +11,10 @@
 class CaptureStdout
 {
 public:
-    explicit CaptureStdout(bool in_b_ResetFormat = true)
-        : m_o_ptrOld(std::cout.rdbuf(m_o_Buffer.rdbuf())), m_o_Flags(std::cout.flags()),
-          m_int_Precision(std::cout.precision())
+    explicit CaptureStdout(bool resetFormat = true)
+        : old_(std::cout.rdbuf(buffer_.rdbuf())), flags_(std::cout.flags()), precision_(std::cout.precision())
     {
-        if (in_b_ResetFormat)
+        if (resetFormat)
         {
             std::cout.flags(std::ios::dec | std::ios::skipws);
             std::cout.precision(6);
@@ -23,9 +22,9 @@ public:
     }
     ~CaptureStdout()
     {
-        std::cout.rdbuf(m_o_ptrOld);
-        std::cout.flags(m_o_Flags);
-        std::cout.precision(m_int_Precision);
+        std::cout.rdbuf(old_);
+        std::cout.flags(flags_);
+        std::cout.precision(precision_);
     }
     CaptureStdout(const CaptureStdout&) = delete;
     CaptureStdout& operator=(const CaptureStdout&) = delete;
@@ -33,16 +32,16 @@ public:
     // What was written since the last call.
     std::string Take()
     {
-        std::string l_s_Text = m_o_Buffer.str();
-        m_o_Buffer.str("");
-        return l_s_Text;
+        std::string text = buffer_.str();
+        buffer_.str("");
+        return text;
     }
 
 private:
-    std::ostringstream m_o_Buffer;
-    std::streambuf* m_o_ptrOld;
-    std::ios::fmtflags m_o_Flags;
-    std::streamsize m_int_Precision;
+    std::ostringstream buffer_;
+    std::streambuf* old_;
+    std::ios::fmtflags flags_;
+    std::streamsize precision_;
 };
 
 #endif

@@ -8,18 +8,20 @@
 #include <functional>
 #include <string>
 
-#include "problemerror.h"
+#include "support/problemerror.h"
 
-inline void ExpectProblemError(const std::function<void()>& in_f_Call, const std::string& in_s_Message)
+using namespace fem1d;
+
+inline void ExpectProblemError(const std::function<void()>& call, const std::string& message)
 {
     try
     {
-        in_f_Call();
-        ADD_FAILURE() << "no ProblemError; expected one saying \"" << in_s_Message << "\"";
+        call();
+        ADD_FAILURE() << "no ProblemError; expected one saying \"" << message << "\"";
     }
     catch (const ProblemError& e)
     {
-        EXPECT_NE(std::string(e.what()).find(in_s_Message), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
     }
 }
 

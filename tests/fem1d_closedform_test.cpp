@@ -14,6 +14,9 @@
 #include "solver.h"
 #include "tables.h"
 
+using namespace fem1d;
+using namespace fem1d::app;
+
 namespace
 {
 
@@ -47,7 +50,7 @@ struct Solved
         ADD_FAILURE() << "no node at x = " << x;
         return NAN;
     }
-    double Reaction(std::size_t i) const { return results.m_o_ptrStatic->get_m_v_Reactions().at(i).m_db_Value; }
+    double Reaction(std::size_t i) const { return results.m_o_ptrStatic->reactions().at(i).value; }
 };
 
 // Every node of the table: the closed form of the column at x.
@@ -195,7 +198,7 @@ TEST(Diffusion, TemperatureDependentConductivityByNewton)
         s, 1, [](double x) { return -1 + std::sqrt(1 + 3 * x); }, 1e-7);
     ExpectColumn(
         s, 3, [](double) { return -1.5; }, 1e-3);
-    const std::vector<double>& r = s.results.m_o_ptrStatic->get_m_vdb_Residuals();
+    const std::vector<double>& r = s.results.m_o_ptrStatic->residuals();
     ASSERT_GE(r.size(), 3u);
     EXPECT_LE(r.back(), 1e-12 * r.front());
     // The heat that enters at x = 1 leaves at x = 0.
@@ -250,7 +253,7 @@ TEST(Beam, SimplySupportedPointLoadOffTheUniformNodes)
     const double P = -4, a = 0.7, b = 1.3, L = 2, EI = 2;
     const Solved s("Equation (Beam)\nDomain (0, 2)\nElements (4)\nRigidity (2)\n#Fixed value: (0, 0)\n"
                    "#Fixed value: (2, 0)\n#Point load: (0.7, -4)\n");
-    EXPECT_EQ(s.results.m_o_ptrModel->get_Discretisation().get_Mesh().get_m_int_NumberOfElements(), 4);
+    EXPECT_EQ(s.results.m_o_ptrModel->discretisation().mesh().elementCount(), 4);
     EXPECT_NEAR(s.At("w", a), P * a * a * b * b / (3 * EI * L), 1e-13);
     EXPECT_NEAR(s.Reaction(0), -P * b / L, 1e-12);
     EXPECT_NEAR(s.Reaction(1), -P * a / L, 1e-12);
@@ -334,7 +337,7 @@ TEST(Modes, CantileverRichardsonBeatsTheFinestMesh)
     const Solved s("Equation (Beam)\nDomain (0, 1.5)\nElements (3)\nRigidity (3)\nMass (2)\n#Fixed value: (0, 0)\n"
                    "#Fixed slope: (0, 0)\nSolve (Modes, 2)\nRefine (2)\n");
     const double exact = std::pow(1.87510406871196, 2) / (1.5 * 1.5) * std::sqrt(1.5);
-    const double finest = s.results.m_o_ptrModes->get_Omega(0);
+    const double finest = s.results.m_o_ptrModes->omega(0);
     const double extrapolated = ExtrapolatedOmega(s.results, 0);
     EXPECT_LT(std::fabs(extrapolated - exact), 0.1 * std::fabs(finest - exact));
     const Table t = ConvergenceTable(s.results);

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+
 namespace
 {
 

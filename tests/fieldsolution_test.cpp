@@ -1,12 +1,14 @@
 // A field evaluates its interpolation exactly: each family reproduces the
 // polynomials it contains, with their derivatives, anywhere.
-#include "fieldsolution.h"
+#include "results/fieldsolution.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "problemerror.h"
+#include "support/problemerror.h"
+
+using namespace fem1d;
 
 namespace
 {
@@ -45,20 +47,20 @@ TEST_P(Reproduces, PolynomialsOfItsDegree)
     for (int k = f.degree + 1; k < 4; ++k)
         c[k] = 0.0;
     const Discretisation d(Mesh(-1.0, 2.0, 4, {}, 2.0), f.interpolation);
-    LargeVector<double> U(d.get_m_int_NumberOfUnknowns());
-    for (int i = 0; i < d.get_m_int_NumberOfUnknowns(); ++i)
-        U[i] = Polynomial(c, d.Position(i), d.Kind(i) == UnknownKind::Slope ? 1 : 0);
+    LargeVector<double> U(d.unknownCount());
+    for (int i = 0; i < d.unknownCount(); ++i)
+        U[i] = Polynomial(c, d.position(i), d.kind(i) == UnknownKind::Slope ? 1 : 0);
     const FieldSolution field(d, U);
     for (double x : {-1.0, -0.3, 0.55, 1.2, 2.0})
         for (int derivative = 0; derivative <= 2; ++derivative)
-            EXPECT_NEAR(field.EvaluateIn(d.get_Mesh().FindElement(x), x, derivative), Polynomial(c, x, derivative),
+            EXPECT_NEAR(field.evaluateIn(d.mesh().findElement(x), x, derivative), Polynomial(c, x, derivative),
                         1e-13 * (1 + std::pow(4.0, derivative)))
                 << "x = " << x << ", derivative " << derivative;
-    EXPECT_NEAR(field.L2Error([&](double x) { return Polynomial(c, x, 0); }), 0.0, 1e-14);
-    EXPECT_NEAR(field.H1SeminormError([&](double x) { return Polynomial(c, x, 1); }), 0.0, 1e-13);
+    EXPECT_NEAR(field.l2Error([&](double x) { return Polynomial(c, x, 0); }), 0.0, 1e-14);
+    EXPECT_NEAR(field.h1SeminormError([&](double x) { return Polynomial(c, x, 1); }), 0.0, 1e-13);
     // The norm itself: the error against zero of u = 1 on [-1, 2] is 3^(1/2).
     const FieldSolution one(d, LargeVector<double>(U.size(), 0.0));
-    EXPECT_NEAR(one.L2Error([](double) { return 1.0; }), std::sqrt(3.0), 1e-14);
+    EXPECT_NEAR(one.l2Error([](double) { return 1.0; }), std::sqrt(3.0), 1e-14);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, Reproduces,

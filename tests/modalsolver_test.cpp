@@ -1,6 +1,6 @@
 // Natural frequencies against closed forms, with their convergence rates, and
 // the properties of the mode shapes.
-#include "modalsolver.h"
+#include "solvers/modalsolver.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,8 @@
 
 #include "physics.h"
 #include "expect_problem_error.h"
+
+using namespace fem1d;
 
 namespace
 {
@@ -38,7 +40,7 @@ Diffusion g_bar = []
 Model FixedFreeBar(int n, int p)
 {
     Model model(Discretisation(Mesh(0.0, 3.0, n), Interpolation::Lagrange(p)), g_bar.Make());
-    model.FixValue(0.0, 0.0);
+    model.fixValue(0.0, 0.0);
     return model;
 }
 double FixedFreeBarOmega(int mode) { return (2 * mode - 1) * kPi / 2 * std::sqrt(2.0 / 0.5) / 3.0; }
@@ -54,8 +56,8 @@ Beam g_beam = []
 Model Cantilever(int n)
 {
     Model model(Discretisation(Mesh(0.0, 1.5, n), Interpolation::Hermite()), g_beam.Make());
-    model.FixValue(0.0, 0.0);
-    model.FixSlope(0.0, 0.0);
+    model.fixValue(0.0, 0.0);
+    model.fixSlope(0.0, 0.0);
     return model;
 }
 double CantileverOmega(int mode)
@@ -66,8 +68,8 @@ double CantileverOmega(int mode)
 Model SimplySupported(int n)
 {
     Model model(Discretisation(Mesh(0.0, 1.5, n), Interpolation::Hermite()), g_beam.Make());
-    model.FixValue(0.0, 0.0);
-    model.FixValue(1.5, 0.0);
+    model.fixValue(0.0, 0.0);
+    model.fixValue(1.5, 0.0);
     return model;
 }
 double SimplySupportedOmega(int mode) { return std::pow(mode * kPi / 1.5, 2) * std::sqrt(3.0 / 2.0); }
@@ -88,11 +90,11 @@ TEST_P(ClosedFormModes, ConvergeAtTheExpectedRate)
     const ModalCase& c = GetParam();
     const ModalSolution coarse = SolveModes(c.model(c.coarse), 3);
     const ModalSolution fine = SolveModes(c.model(2 * c.coarse), 3);
-    ASSERT_EQ(fine.get_NumberOfModes(), 3);
+    ASSERT_EQ(fine.modeCount(), 3);
     for (int i = 0; i < 3; ++i)
     {
         const double exact = c.omega(i + 1);
-        const double coarseError = coarse.get_Omega(i) - exact, fineError = fine.get_Omega(i) - exact;
+        const double coarseError = coarse.omega(i) - exact, fineError = fine.omega(i) - exact;
         EXPECT_GT(fineError, 0.0) << "mode " << i + 1 << ": the consistent mass bounds omega from above";
         EXPECT_LT(fineError, 1e-2 * exact) << "mode " << i + 1;
         EXPECT_NEAR(std::log2(coarseError / fineError), c.order, 0.25) << "mode " << i + 1;
@@ -106,24 +108,24 @@ TEST(Modes, ShapesAreMassOrthonormalAndSigned)
 {
     const Model model = Cantilever(30);
     const ModalSolution modes = SolveModes(model, 4);
-    const Discretisation& disc = model.get_Discretisation();
-    BandMatrix<double> M(disc.get_m_int_NumberOfUnknowns(), disc.get_HalfBandwidth());
-    Assembler(disc, model.get_Integrands()).AddMass(M);
-    std::vector<double> Mphi(disc.get_m_int_NumberOfUnknowns());
+    const Discretisation& disc = model.discretisation();
+    BandMatrix<double> M(disc.unknownCount(), disc.halfBandwidth());
+    Assembler(disc, model.integrands()).AddMass(M);
+    std::vector<double> Mphi(disc.unknownCount());
     for (int i = 0; i < 4; ++i)
     {
-        const LargeVector<double>& phi = modes.get_m_v_Shapes(i).get_m_vdb_Unknowns();
+        const LargeVector<double>& phi = modes.shape(i).unknowns();
         M.Multiply(phi.data(), Mphi.data());
         for (int j = 0; j < 4; ++j)
         {
-            const LargeVector<double>& psi = modes.get_m_v_Shapes(j).get_m_vdb_Unknowns();
+            const LargeVector<double>& psi = modes.shape(j).unknowns();
             double product = 0.0;
             for (std::size_t d = 0; d < psi.size(); ++d)
                 product += psi[d] * Mphi[d];
             EXPECT_NEAR(product, i == j ? 1.0 : 0.0, 1e-10) << i << ", " << j;
         }
         // The largest value unknown is positive: here the tip's.
-        EXPECT_GT(modes.get_m_v_Shapes(i).Value(1.5), 0.0);
+        EXPECT_GT(modes.shape(i).Value(1.5), 0.0);
     }
 }
 
@@ -133,7 +135,7 @@ TEST(Modes, LanczosAndTheWholeBandedSolverAgree)
     const ModalSolution lanczos = SolveModes(FixedFreeBar(30, 1), 3);
     const ModalSolution whole = SolveModes(FixedFreeBar(30, 1), 15);
     for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(lanczos.get_Omega(i), whole.get_Omega(i), 1e-12 * whole.get_Omega(i)) << i;
+        EXPECT_NEAR(lanczos.omega(i), whole.omega(i), 1e-12 * whole.omega(i)) << i;
 }
 
 TEST(Modes, FreeBarHasARigidModeOfFrequencyZero)
@@ -141,10 +143,10 @@ TEST(Modes, FreeBarHasARigidModeOfFrequencyZero)
     Diffusion d;
     Model model(Discretisation(Mesh(0.0, 1.0, 40), Interpolation::Lagrange(1)), d.Make());
     const ModalSolution modes = SolveModes(model, 2);
-    EXPECT_LT(modes.get_Omega(0), 1e-6);
-    EXPECT_NEAR(modes.get_Omega(1), kPi, 2e-3); // the first elastic mode of a free-free bar
+    EXPECT_LT(modes.omega(0), 1e-6);
+    EXPECT_NEAR(modes.omega(1), kPi, 2e-3); // the first elastic mode of a free-free bar
     // The rigid mode is a uniform translation, unit in the mass norm: 1 / (rhoA L)^(1/2).
-    EXPECT_NEAR(modes.get_m_v_Shapes(0).Value(0.3), 1.0, 1e-8);
+    EXPECT_NEAR(modes.shape(0).Value(0.3), 1.0, 1e-8);
 }
 
 struct BadRequest
@@ -160,10 +162,7 @@ class ModalErrors : public ::testing::TestWithParam<BadRequest>
 {
 };
 
-TEST_P(ModalErrors, SayWhatIsWrong)
-{
-    ExpectProblemError(GetParam().solve, GetParam().message);
-}
+TEST_P(ModalErrors, SayWhatIsWrong) { ExpectProblemError(GetParam().solve, GetParam().message); }
 
 const BadRequest kBadRequests[] = {
     {"MoreModesThanFreeUnknowns", [] { SolveModes(FixedFreeBar(5, 1), 6); },
@@ -175,7 +174,7 @@ const BadRequest kBadRequests[] = {
          Diffusion d;
          d.b = 1.0;
          Model model(Discretisation(Mesh(0.0, 1.0, 30), Interpolation::Lagrange(1)), d.Make());
-         model.FixValue(0.0, 0.0);
+         model.fixValue(0.0, 0.0);
          SolveModes(model, 2);
      },
      "symmetric stiffness"},

@@ -5,7 +5,9 @@
 
 #include <functional>
 
-#include "assembler.h"
+#include "assembly/assembler.h"
+
+using namespace fem1d;
 
 struct Diffusion
 {
@@ -15,8 +17,7 @@ struct Diffusion
     std::function<double(double)> f = [](double) { return 0.0; };
 
     static Diffusion& Of(void* o) { return *static_cast<Diffusion*>(o); }
-    static double K(void* o, int&, double& u, double&, double& Pi, double& dPi, double&, double&, double& dPj,
-                    double&)
+    static double K(void* o, int&, double& u, double&, double& Pi, double& dPi, double&, double&, double& dPj, double&)
     {
         const Diffusion& d = Of(o);
         return d.a(d.at.m_db_x) * (1 + d.beta * u) * dPi * dPj + d.b * Pi * dPj;
@@ -44,14 +45,14 @@ struct Diffusion
     Integrands Make()
     {
         Integrands in;
-        in.m_o_ptrObject = this;
-        in.m_o_ptrK = K;
-        in.m_o_ptrK0 = K0;
-        in.m_e_RigidMotions = RigidMotions::Constants;
-        in.m_o_ptrdK = dK;
-        in.m_o_ptrM = M;
-        in.m_o_ptrF = F;
-        in.m_o_ptrIntegrationPoint = &at;
+        in.object = this;
+        in.K = K;
+        in.k0 = K0;
+        in.rigidMotions = RigidMotions::Constants;
+        in.dK = dK;
+        in.M = M;
+        in.F = F;
+        in.integrationPoint = &at;
         return in;
     }
 };
@@ -83,13 +84,13 @@ struct Beam
     Integrands Make()
     {
         Integrands in;
-        in.m_o_ptrObject = this;
-        in.m_o_ptrK = K;
-        in.m_o_ptrK0 = K0;
-        in.m_e_RigidMotions = RigidMotions::Lines;
-        in.m_o_ptrM = M;
-        in.m_o_ptrF = F;
-        in.m_o_ptrIntegrationPoint = &at;
+        in.object = this;
+        in.K = K;
+        in.k0 = K0;
+        in.rigidMotions = RigidMotions::Lines;
+        in.M = M;
+        in.F = F;
+        in.integrationPoint = &at;
         return in;
     }
 };

@@ -1,7 +1,7 @@
 // Static solves against closed forms: convergence orders of Poisson's
 // equation, Hermite beams exact at the nodes, Newton's method, reactions, and
 // the errors a user can act on.
-#include "staticsolver.h"
+#include "solvers/staticsolver.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 
 #include "physics.h"
 #include "expect_problem_error.h"
+
+using namespace fem1d;
 
 namespace
 {
@@ -28,25 +30,25 @@ struct Errors
     double l2, h1;
 };
 
-SolverSettings In(Arithmetic in_e_Arithmetic)
+SolverSettings In(Arithmetic arithmetic)
 {
     SolverSettings settings;
-    settings.m_e_Arithmetic = in_e_Arithmetic;
+    settings.arithmetic = arithmetic;
     return settings;
 }
 
-const char* Name(Arithmetic in_e_Arithmetic) { return in_e_Arithmetic == Arithmetic::Double ? "Double" : "Extended"; }
+const char* Name(Arithmetic arithmetic) { return arithmetic == Arithmetic::Double ? "Double" : "Extended"; }
 
-Errors PoissonErrors(int p, int n, Arithmetic in_e_Arithmetic)
+Errors PoissonErrors(int p, int n, Arithmetic arithmetic)
 {
     Diffusion d;
     d.f = Load;
     Model model(Discretisation(Mesh(0.0, 1.0, n), Interpolation::Lagrange(p)), d.Make());
-    model.FixValue(0.0, 0.0);
-    model.FixValue(1.0, 0.0);
-    const StaticSolution s = SolveLinearStatic(model, In(in_e_Arithmetic));
-    EXPECT_EQ(s.get_m_e_Method(), FactorisationMethod::Cholesky);
-    return {s.L2Error(Exact), s.H1SeminormError(ExactDerivative)};
+    model.fixValue(0.0, 0.0);
+    model.fixValue(1.0, 0.0);
+    const StaticSolution s = SolveLinearStatic(model, In(arithmetic));
+    EXPECT_EQ(s.method(), FactorisationMethod::Cholesky);
+    return {s.l2Error(Exact), s.h1SeminormError(ExactDerivative)};
 }
 
 class PoissonOrder : public ::testing::TestWithParam<std::tuple<int, Arithmetic>>
@@ -71,10 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Lagrange, PoissonOrder,
                          ::testing::Combine(::testing::Values(1, 2, 3),
                                             ::testing::Values(Arithmetic::Double, Arithmetic::Extended)),
                          [](const auto& info)
-                         {
-                             return "Order" + std::to_string(std::get<0>(info.param)) +
-                                    Name(std::get<1>(info.param));
-                         });
+                         { return "Order" + std::to_string(std::get<0>(info.param)) + Name(std::get<1>(info.param)); });
 
 TEST(PoissonEnergy, GalerkinOrthogonalityLinksEnergyAndH1Error)
 {
@@ -83,10 +82,10 @@ TEST(PoissonEnergy, GalerkinOrthogonalityLinksEnergyAndH1Error)
     Diffusion d;
     d.f = [](double) { return 1.0; };
     Model model(Discretisation(Mesh(0.0, 1.0, 5, {}, 3.0), Interpolation::Lagrange(1)), d.Make());
-    model.FixValue(0.0, 0.0);
-    model.FixValue(1.0, 0.0);
+    model.fixValue(0.0, 0.0);
+    model.fixValue(1.0, 0.0);
     const StaticSolution s = SolveLinearStatic(model);
-    const double h1 = s.H1SeminormError([](double x) { return 0.5 - x; });
+    const double h1 = s.h1SeminormError([](double x) { return 0.5 - x; });
     const double energy = EnergyNorm(model, s);
     EXPECT_GT(h1, 0.01);
     EXPECT_NEAR(1.0 / 12 - energy * energy, h1 * h1, 1e-13);
@@ -107,23 +106,23 @@ TEST_P(HermiteBeam, CantileverUnderUniformLoad)
     b.EI = kEI;
     b.q = [=](double) { return q; };
     Model model(Discretisation(Mesh(0.0, kL, 6), Interpolation::Hermite()), b.Make());
-    model.FixValue(0.0, 0.0);
-    model.FixSlope(0.0, 0.0);
+    model.fixValue(0.0, 0.0);
+    model.fixSlope(0.0, 0.0);
     const StaticSolution s = SolveLinearStatic(model, In(GetParam()));
     const double tol = 1e-12;
     EXPECT_NEAR(s.Value(kL), q * std::pow(kL, 4) / (8 * kEI), tol * 3);
     EXPECT_NEAR(s.Derivative(kL), q * std::pow(kL, 3) / (6 * kEI), tol * 2);
-    const Mesh& mesh = model.get_Discretisation().get_Mesh();
+    const Mesh& mesh = model.discretisation().mesh();
     for (int i = 0; i <= 6; ++i) // at the nodes, w = q x^2 (6 L^2 - 4 L x + x^2) / (24 EI)
     {
-        const double x = mesh.get_m_vdb_Nodes(i);
+        const double x = mesh.node(i);
         EXPECT_NEAR(s.Value(x), q * x * x * (6 * kL * kL - 4 * kL * x + x * x) / (24 * kEI), tol) << x;
     }
-    ASSERT_EQ(s.get_m_v_Reactions().size(), 2u);
-    EXPECT_EQ(s.get_m_v_Reactions()[0].m_e_Kind, UnknownKind::Value);
-    EXPECT_NEAR(s.get_m_v_Reactions()[0].m_db_Value, -q * kL, tol * 6);           // the root force
-    EXPECT_EQ(s.get_m_v_Reactions()[1].m_e_Kind, UnknownKind::Slope);
-    EXPECT_NEAR(s.get_m_v_Reactions()[1].m_db_Value, -q * kL * kL / 2, tol * 6); // the root moment
+    ASSERT_EQ(s.reactions().size(), 2u);
+    EXPECT_EQ(s.reactions()[0].kind, UnknownKind::Value);
+    EXPECT_NEAR(s.reactions()[0].value, -q * kL, tol * 6); // the root force
+    EXPECT_EQ(s.reactions()[1].kind, UnknownKind::Slope);
+    EXPECT_NEAR(s.reactions()[1].value, -q * kL * kL / 2, tol * 6); // the root moment
 }
 
 TEST_P(HermiteBeam, CantileverUnderTipMomentBendsIntoAParabola)
@@ -132,9 +131,9 @@ TEST_P(HermiteBeam, CantileverUnderTipMomentBendsIntoAParabola)
     Beam b;
     b.EI = kEI;
     Model model(Discretisation(Mesh(0.0, kL, 5), Interpolation::Hermite()), b.Make());
-    model.FixValue(0.0, 0.0);
-    model.FixSlope(0.0, 0.0);
-    model.AddPointMoment(kL, M0);
+    model.fixValue(0.0, 0.0);
+    model.fixSlope(0.0, 0.0);
+    model.addPointMoment(kL, M0);
     const StaticSolution s = SolveLinearStatic(model, In(GetParam()));
     for (double x : {0.4, 0.8, 1.3, 2.0})
     {
@@ -142,8 +141,8 @@ TEST_P(HermiteBeam, CantileverUnderTipMomentBendsIntoAParabola)
         EXPECT_NEAR(s.Derivative(x), M0 * x / kEI, 1e-12) << x;
         EXPECT_NEAR(s.SecondDerivative(x), M0 / kEI, 1e-11) << x;
     }
-    EXPECT_NEAR(s.get_m_v_Reactions()[0].m_db_Value, 0.0, 1e-11);
-    EXPECT_NEAR(s.get_m_v_Reactions()[1].m_db_Value, -M0, 1e-11);
+    EXPECT_NEAR(s.reactions()[0].value, 0.0, 1e-11);
+    EXPECT_NEAR(s.reactions()[1].value, -M0, 1e-11);
 }
 
 TEST_P(HermiteBeam, SimplySupportedPointLoadBetweenTheUniformNodes)
@@ -153,21 +152,21 @@ TEST_P(HermiteBeam, SimplySupportedPointLoadBetweenTheUniformNodes)
     Beam beam;
     beam.EI = kEI;
     Model model(Discretisation(Mesh(0.0, kL, 4, {a}), Interpolation::Hermite()), beam.Make());
-    EXPECT_EQ(model.get_Discretisation().get_Mesh().get_m_int_NumberOfElements(), 4);
-    model.FixValue(0.0, 0.0);
-    model.FixValue(kL, 0.0);
-    model.AddPointLoad(a, P);
+    EXPECT_EQ(model.discretisation().mesh().elementCount(), 4);
+    model.fixValue(0.0, 0.0);
+    model.fixValue(kL, 0.0);
+    model.addPointLoad(a, P);
     const StaticSolution s = SolveLinearStatic(model, In(GetParam()));
     auto exact = [&](double x)
     {
         return x <= a ? P * bArm * x * (kL * kL - bArm * bArm - x * x) / (6 * kEI * kL)
                       : P * a * (kL - x) * (kL * kL - a * a - (kL - x) * (kL - x)) / (6 * kEI * kL);
     };
-    const Mesh& mesh = model.get_Discretisation().get_Mesh();
-    for (int i = 0; i <= mesh.get_m_int_NumberOfElements(); ++i)
-        EXPECT_NEAR(s.Value(mesh.get_m_vdb_Nodes(i)), exact(mesh.get_m_vdb_Nodes(i)), 1e-13) << i;
-    EXPECT_NEAR(s.get_m_v_Reactions()[0].m_db_Value, -P * bArm / kL, 1e-12);
-    EXPECT_NEAR(s.get_m_v_Reactions()[1].m_db_Value, -P * a / kL, 1e-12);
+    const Mesh& mesh = model.discretisation().mesh();
+    for (int i = 0; i <= mesh.elementCount(); ++i)
+        EXPECT_NEAR(s.Value(mesh.node(i)), exact(mesh.node(i)), 1e-13) << i;
+    EXPECT_NEAR(s.reactions()[0].value, -P * bArm / kL, 1e-12);
+    EXPECT_NEAR(s.reactions()[1].value, -P * a / kL, 1e-12);
 }
 
 TEST_P(HermiteBeam, TwoEqualSpansUnderUniformLoad)
@@ -177,12 +176,12 @@ TEST_P(HermiteBeam, TwoEqualSpansUnderUniformLoad)
     b.q = [=](double) { return q; };
     Model model(Discretisation(Mesh(0.0, 2 * span, 6, {span}), Interpolation::Hermite()), b.Make());
     for (double x : {0.0, span, 2 * span})
-        model.FixValue(x, 0.0);
+        model.fixValue(x, 0.0);
     const StaticSolution s = SolveLinearStatic(model, In(GetParam()));
     const std::vector<double> expected = {-3 * q * span / 8, -5 * q * span / 4, -3 * q * span / 8};
-    ASSERT_EQ(s.get_m_v_Reactions().size(), 3u);
+    ASSERT_EQ(s.reactions().size(), 3u);
     for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(s.get_m_v_Reactions()[i].m_db_Value, expected[i], 1e-12) << i;
+        EXPECT_NEAR(s.reactions()[i].value, expected[i], 1e-12) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Arithmetics, HermiteBeam, ::testing::Values(Arithmetic::Double, Arithmetic::Extended),
@@ -196,13 +195,12 @@ TEST(Reactions, BalanceLoadsSpringsAndRobinFlux)
     d.f = [](double x) { return 3.0 * x; };
     const double k = 4.0, P = 0.6, h = 2.5, ambient = 0.3;
     Model model(Discretisation(Mesh(0.0, 1.0, 7, {0.5, 0.75}), Interpolation::Lagrange(2)), d.Make());
-    model.FixValue(0.0, 0.2);
-    model.AddSpring(0.5, k);
-    model.AddPointLoad(0.75, P);
-    model.AddRobin(1.0, h, ambient);
+    model.fixValue(0.0, 0.2);
+    model.addSpring(0.5, k);
+    model.addPointLoad(0.75, P);
+    model.addRobin(1.0, h, ambient);
     const StaticSolution s = SolveLinearStatic(model);
-    const double balance =
-        s.get_m_v_Reactions()[0].m_db_Value + 1.5 + P - k * s.Value(0.5) - h * (s.Value(1.0) - ambient);
+    const double balance = s.reactions()[0].value + 1.5 + P - k * s.Value(0.5) - h * (s.Value(1.0) - ambient);
     EXPECT_NEAR(balance, 0.0, 1e-12);
     EXPECT_DOUBLE_EQ(s.Value(0.0), 0.2);
 }
@@ -218,11 +216,11 @@ TEST(Convection, NonSymmetricSystemUsesLUAndConverges)
         Diffusion d;
         d.b = b;
         Model model(Discretisation(Mesh(0.0, 1.0, n), Interpolation::Lagrange(1)), d.Make());
-        model.FixValue(0.0, 0.0);
-        model.FixValue(1.0, 1.0);
+        model.fixValue(0.0, 0.0);
+        model.fixValue(1.0, 1.0);
         const StaticSolution s = SolveLinearStatic(model);
-        EXPECT_EQ(s.get_m_e_Method(), FactorisationMethod::LU);
-        const double error = s.L2Error(exact);
+        EXPECT_EQ(s.method(), FactorisationMethod::LU);
+        const double error = s.l2Error(exact);
         if (previous > 0)
         {
             EXPECT_NEAR(std::log2(previous / error), 2.0, 0.1) << n;
@@ -245,16 +243,16 @@ TEST_P(NewtonArithmetic, QuadraticConvergenceToTheSquareRootProfile)
         Diffusion d;
         d.beta = 1.0;
         Model model(Discretisation(Mesh(0.0, 1.0, n), Interpolation::Lagrange(1)), d.Make());
-        model.FixValue(0.0, 0.0);
-        model.FixValue(1.0, 1.0);
+        model.fixValue(0.0, 0.0);
+        model.fixValue(1.0, 1.0);
         NewtonSettings settings;
-        settings.m_o_Solver.m_e_Arithmetic = GetParam();
+        settings.solver.arithmetic = GetParam();
         const StaticSolution s = SolveNewton(model, settings);
-        const std::vector<double>& r = s.get_m_vdb_Residuals();
+        const std::vector<double>& r = s.residuals();
         ASSERT_GE(r.size(), 4u);
         if (GetParam() == Arithmetic::Extended) // converged to the default tolerance: nothing to warn of
         {
-            EXPECT_EQ(s.get_m_o_Trust().m_s_Warning, "") << n;
+            EXPECT_EQ(s.accuracy().warning, "") << n;
         }
         EXPECT_LE(r.back(), 1e-10 * r.front());
         // Quadratic: r_{k+1} / r_k^2 stays bounded while the ratios r_{k+1} / r_k fall.
@@ -263,14 +261,14 @@ TEST_P(NewtonArithmetic, QuadraticConvergenceToTheSquareRootProfile)
             EXPECT_LT(r[k + 1] / r[k], r[k] / r[k - 1]) << "iteration " << k;
             EXPECT_LT(r[k + 1] / (r[k] * r[k]), 10.0 * r[2] / (r[1] * r[1]) + 10.0 / r.front()) << k;
         }
-        const double error = s.L2Error(exact);
+        const double error = s.l2Error(exact);
         if (previous > 0)
         {
             EXPECT_NEAR(std::log2(previous / error), 2.0, 0.1) << n;
         }
         previous = error;
         // Reactions balance: the flux in at 0 leaves at 1.
-        EXPECT_NEAR(s.get_m_v_Reactions()[0].m_db_Value + s.get_m_v_Reactions()[1].m_db_Value, 0.0, 1e-10);
+        EXPECT_NEAR(s.reactions()[0].value + s.reactions()[1].value, 0.0, 1e-10);
     }
 }
 
@@ -282,10 +280,10 @@ TEST(Newton, LinearProblemTakesOneStep)
     Diffusion d;
     d.f = [](double) { return 1.0; };
     Model model(Discretisation(Mesh(0.0, 1.0, 4), Interpolation::Lagrange(2)), d.Make());
-    model.FixValue(0.0, 0.0);
-    model.FixValue(1.0, 0.0);
+    model.fixValue(0.0, 0.0);
+    model.fixValue(1.0, 0.0);
     const StaticSolution s = SolveNewton(model);
-    EXPECT_LE(s.get_m_vdb_Residuals().size(), 3u);
+    EXPECT_LE(s.residuals().size(), 3u);
     EXPECT_NEAR(s.Value(0.5), 0.125, 1e-15); // u = x (1 - x) / 2, exact for order 2
 }
 
@@ -294,10 +292,10 @@ TEST(Newton, IterationLimitIsAnError)
     Diffusion d;
     d.beta = 1.0;
     Model model(Discretisation(Mesh(0.0, 1.0, 8), Interpolation::Lagrange(1)), d.Make());
-    model.FixValue(0.0, 0.0);
-    model.FixValue(1.0, 1.0);
+    model.fixValue(0.0, 0.0);
+    model.fixValue(1.0, 1.0);
     NewtonSettings settings;
-    settings.m_int_MaximumIterations = 2;
+    settings.maximumIterations = 2;
     ExpectProblemError([&] { SolveNewton(model, settings); }, "did not converge in 2 iterations");
 }
 
@@ -326,7 +324,7 @@ void SolveBar(const SolverSettings& settings, std::function<double(double)> a, b
     d.f = [=](double) { return f; };
     Model model(Discretisation(Mesh(0.0, 1.0, 6, {0.5}), Interpolation::Lagrange(1)), d.Make());
     if (fix)
-        model.FixValue(0.0, 0.0);
+        model.fixValue(0.0, 0.0);
     SolveLinearStatic(model, settings);
 }
 
@@ -336,24 +334,46 @@ void SolveBeamFixedAt(const SolverSettings& settings, std::vector<double> xs)
     b.q = [](double) { return 1.0; };
     Model model(Discretisation(Mesh(0.0, 1.0, 4, {0.25}), Interpolation::Hermite()), b.Make());
     for (double x : xs)
-        model.FixValue(x, 0.0);
+        model.fixValue(x, 0.0);
     SolveLinearStatic(model, settings);
 }
 
 const Unsolvable kUnsolvable[] = {
-    {"FreeBar", [](const SolverSettings& s) { SolveBar(s, [](double) { return 1.0; }, false); }, "not held: a translation"},
-    {"BeamOnOneSupport", [](const SolverSettings& s) { SolveBeamFixedAt(s, {0.25}); }, "not held: a rotation about x = 0.25"},
+    {"FreeBar",
+     [](const SolverSettings& s)
+     {
+         SolveBar(
+             s, [](double) { return 1.0; }, false);
+     },
+     "not held: a translation"},
+    {"BeamOnOneSupport", [](const SolverSettings& s) { SolveBeamFixedAt(s, {0.25}); },
+     "not held: a rotation about x = 0.25"},
     {"FreeBeam", [](const SolverSettings& s) { SolveBeamFixedAt(s, {}); }, "not held"},
-    {"ZeroCoefficientOnARegion", [](const SolverSettings& s) { SolveBar(s, [](double x) { return x < 0.5 ? 1.0 : 0.0; }, true); },
+    {"ZeroCoefficientOnARegion",
+     [](const SolverSettings& s)
+     {
+         SolveBar(
+             s, [](double x) { return x < 0.5 ? 1.0 : 0.0; }, true);
+     },
      "at the value at x = 0.666"},
-    {"NegativeCoefficient", [](const SolverSettings& s) { SolveBar(s, [](double) { return -1.0; }, true); }, "not positive definite"},
-    {"ZeroLengthElement", [](const SolverSettings&) { Mesh({0.0, 0.5, 0.5, 1.0}); }, "element 1 has zero or negative length"},
+    {"NegativeCoefficient",
+     [](const SolverSettings& s)
+     {
+         SolveBar(
+             s, [](double) { return -1.0; }, true);
+     },
+     "not positive definite"},
+    {"ZeroLengthElement",
+     [](const SolverSettings&) {
+         Mesh({0.0, 0.5, 0.5, 1.0});
+     },
+     "element 1 has zero or negative length"},
     {"ConditionOffTheNodes",
      [](const SolverSettings&)
      {
          Diffusion d;
          Model model(Discretisation(Mesh(0.0, 1.0, 4), Interpolation::Lagrange(1)), d.Make());
-         model.FixValue(0.3, 1.0);
+         model.fixValue(0.3, 1.0);
      },
      "x = 0.3 is not a node"},
     {"SlopeOnLagrange",
@@ -361,7 +381,7 @@ const Unsolvable kUnsolvable[] = {
      {
          Diffusion d;
          Model model(Discretisation(Mesh(0.0, 1.0, 4), Interpolation::Lagrange(2)), d.Make());
-         model.FixSlope(0.0, 1.0);
+         model.fixSlope(0.0, 1.0);
      },
      "only Hermite interpolation has slope unknowns"},
     {"ValueFixedTwice",
@@ -369,19 +389,23 @@ const Unsolvable kUnsolvable[] = {
      {
          Diffusion d;
          Model model(Discretisation(Mesh(0.0, 1.0, 4), Interpolation::Lagrange(1)), d.Make());
-         model.FixValue(1.0, 1.0);
-         model.FixValue(1.0, 2.0);
+         model.fixValue(1.0, 1.0);
+         model.fixValue(1.0, 2.0);
      },
      "the value at x = 1 is fixed twice"},
-    {"SolutionOverflows", [](const SolverSettings& s) { SolveBar(s, [](double) { return 1e-20; }, true, 1e300); }, "not finite"},
+    {"SolutionOverflows",
+     [](const SolverSettings& s)
+     {
+         SolveBar(
+             s, [](double) { return 1e-20; }, true, 1e300);
+     },
+     "not finite"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnsolvableProblem,
                          ::testing::Combine(::testing::ValuesIn(kUnsolvable),
                                             ::testing::Values(Arithmetic::Double, Arithmetic::Extended)),
                          [](const auto& info)
-                         {
-                             return std::string(std::get<0>(info.param).name) + Name(std::get<1>(info.param));
-                         });
+                         { return std::string(std::get<0>(info.param).name) + Name(std::get<1>(info.param)); });
 
 } // namespace

@@ -7,6 +7,9 @@
 #include <thread>
 #include <vector>
 
+namespace fem1d::app
+{
+
 namespace
 {
 
@@ -78,3 +81,5 @@ std::string CsvText(const Table& in_o_Table)
         l_s_Text += l_s_Part;
     return l_s_Text;
 }
+
+} // namespace fem1d::app

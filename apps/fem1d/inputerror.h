@@ -4,6 +4,9 @@
 #include <stdexcept>
 #include <string>
 
+namespace fem1d::app
+{
+
 // A problem file that cannot be solved as written: the line it concerns (0
 // where no single line does) and a message that names the command and what
 // to change. The program prints it as "fem1d: FILE:LINE: message".
@@ -15,10 +18,12 @@ public:
     {
     }
 
-    int get_m_int_Line() const { return m_int_Line; }
+    int line() const { return m_int_Line; }
 
 private:
     int m_int_Line;
 };
+
+} // namespace fem1d::app
 
 #endif

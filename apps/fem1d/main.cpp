@@ -21,6 +21,9 @@
 #include "solver.h"
 #include "tables.h"
 
+using namespace fem1d;
+using namespace fem1d::app;
+
 namespace
 {
 
@@ -189,8 +192,7 @@ int main(int argc, char** argv)
     }
     catch (const InputError& e)
     {
-        Say(l_s_File + (e.get_m_int_Line() > 0 ? ":" + std::to_string(e.get_m_int_Line()) : std::string()) + ": " +
-            e.what());
+        Say(l_s_File + (e.line() > 0 ? ":" + std::to_string(e.line()) : std::string()) + ": " + e.what());
         return kProblemError;
     }
     catch (const FileUnreadable& e)
@@ -200,7 +202,7 @@ int main(int argc, char** argv)
     }
     catch (const OutputError& e)
     {
-        Say(e.get_m_s_Path() + ": " + e.what());
+        Say(e.path() + ": " + e.what());
         return kUsageError;
     }
     catch (const std::bad_alloc&)

@@ -4,6 +4,9 @@
 
 #include "inputerror.h"
 
+namespace fem1d::app
+{
+
 std::shared_ptr<const Mesh> BuildMesh(const Problem& in_o_Problem)
 {
     std::vector<double> l_vdb_Breakpoints;
@@ -18,16 +21,15 @@ std::shared_ptr<const Mesh> BuildMesh(const Problem& in_o_Problem)
     {
         Mesh l_o_Mesh(in_o_Problem.m_db_Start, in_o_Problem.m_db_End, in_o_Problem.m_int_Elements, l_vdb_Breakpoints,
                       in_o_Problem.m_db_Grading);
-        for (int e = 0; e < l_o_Mesh.get_m_int_NumberOfElements(); ++e)
+        for (int e = 0; e < l_o_Mesh.elementCount(); ++e)
         {
-            const double l_db_Middle =
-                l_o_Mesh.get_m_vdb_Nodes(e) + 0.5 * (l_o_Mesh.get_m_vdb_Nodes(e + 1) - l_o_Mesh.get_m_vdb_Nodes(e));
+            const double l_db_Middle = l_o_Mesh.node(e) + 0.5 * (l_o_Mesh.node(e + 1) - l_o_Mesh.node(e));
             int l_int_Region = 0;
             for (std::size_t r = 1; r < in_o_Problem.m_v_Regions.size(); ++r)
                 if (l_db_Middle >= in_o_Problem.m_v_Regions[r].m_db_Start &&
                     l_db_Middle <= in_o_Problem.m_v_Regions[r].m_db_End)
                     l_int_Region = static_cast<int>(r);
-            l_o_Mesh.set_m_vint_DataNumber(e, l_int_Region);
+            l_o_Mesh.setRegion(e, l_int_Region);
         }
         return std::make_shared<const Mesh>(std::move(l_o_Mesh));
     }
@@ -41,19 +43,19 @@ std::shared_ptr<const Mesh> BuildMesh(const Problem& in_o_Problem)
 
 std::shared_ptr<const Mesh> HalveElements(const Mesh& in_o_Mesh)
 {
-    const int n = in_o_Mesh.get_m_int_NumberOfElements();
+    const int n = in_o_Mesh.elementCount();
     std::vector<double> l_vdb_Nodes;
     l_vdb_Nodes.reserve(2 * static_cast<std::size_t>(n) + 1);
     for (int e = 0; e < n; ++e)
     {
-        const double a = in_o_Mesh.get_m_vdb_Nodes(e), b = in_o_Mesh.get_m_vdb_Nodes(e + 1);
+        const double a = in_o_Mesh.node(e), b = in_o_Mesh.node(e + 1);
         l_vdb_Nodes.push_back(a);
         l_vdb_Nodes.push_back(a + 0.5 * (b - a));
     }
-    l_vdb_Nodes.push_back(in_o_Mesh.get_End());
+    l_vdb_Nodes.push_back(in_o_Mesh.end());
     Mesh l_o_Fine(l_vdb_Nodes);
     for (int e = 0; e < 2 * n; ++e)
-        l_o_Fine.set_m_vint_DataNumber(e, in_o_Mesh.get_m_vint_DataNumber(e / 2));
+        l_o_Fine.setRegion(e, in_o_Mesh.region(e / 2));
     return std::make_shared<const Mesh>(std::move(l_o_Fine));
 }
 
@@ -69,12 +71,12 @@ Model BuildModel(const Problem& in_o_Problem, std::shared_ptr<const Mesh> in_o_p
         {
             switch (c.m_e_Kind)
             {
-            case ConditionKind::FixedValue: l_o_Model.FixValue(c.m_db_x, c.m_db_Value); break;
-            case ConditionKind::FixedSlope: l_o_Model.FixSlope(c.m_db_x, c.m_db_Value); break;
-            case ConditionKind::PointLoad: l_o_Model.AddPointLoad(c.m_db_x, c.m_db_Value); break;
-            case ConditionKind::PointMoment: l_o_Model.AddPointMoment(c.m_db_x, c.m_db_Value); break;
-            case ConditionKind::Spring: l_o_Model.AddSpring(c.m_db_x, c.m_db_Value); break;
-            case ConditionKind::Convective: l_o_Model.AddRobin(c.m_db_x, c.m_db_Value, c.m_db_Ambient); break;
+            case ConditionKind::FixedValue: l_o_Model.fixValue(c.m_db_x, c.m_db_Value); break;
+            case ConditionKind::FixedSlope: l_o_Model.fixSlope(c.m_db_x, c.m_db_Value); break;
+            case ConditionKind::PointLoad: l_o_Model.addPointLoad(c.m_db_x, c.m_db_Value); break;
+            case ConditionKind::PointMoment: l_o_Model.addPointMoment(c.m_db_x, c.m_db_Value); break;
+            case ConditionKind::Spring: l_o_Model.addSpring(c.m_db_x, c.m_db_Value); break;
+            case ConditionKind::Convective: l_o_Model.addRobin(c.m_db_x, c.m_db_Value, c.m_db_Ambient); break;
             }
         }
         catch (const ProblemError& e)
@@ -84,3 +86,5 @@ Model BuildModel(const Problem& in_o_Problem, std::shared_ptr<const Mesh> in_o_p
     }
     return l_o_Model;
 }
+
+} // namespace fem1d::app

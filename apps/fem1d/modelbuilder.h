@@ -6,6 +6,9 @@
 #include "fem1d.h"
 #include "problem.h"
 
+namespace fem1d::app
+{
+
 // The mesh of the problem as given: region ends and condition positions are
 // breakpoints, so that they fall on nodes, and each element's data number is
 // the region that holds it (the last one containing its midpoint; 0, the
@@ -22,5 +25,7 @@ std::shared_ptr<const Mesh> HalveElements(const Mesh& in_o_Mesh);
 // refuses it.
 Model BuildModel(const Problem& in_o_Problem, std::shared_ptr<const Mesh> in_o_ptrMesh,
                  const Integrands& in_o_Integrands);
+
+} // namespace fem1d::app
 
 #endif

@@ -8,6 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace fem1d::app
+{
+
 namespace
 {
 
@@ -97,3 +100,5 @@ std::vector<std::string> OutputFiles::Targets() const
         l_v_Targets.push_back(l_o_File.m_s_Target);
     return l_v_Targets;
 }
+
+} // namespace fem1d::app

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+namespace fem1d::app
+{
+
 // A file that cannot be written: its path and why.
 class OutputError : public std::runtime_error
 {
@@ -13,7 +16,7 @@ public:
         : std::runtime_error(in_s_Message), m_s_Path(in_s_Path)
     {
     }
-    const std::string& get_m_s_Path() const { return m_s_Path; }
+    const std::string& path() const { return m_s_Path; }
 
 private:
     std::string m_s_Path;
@@ -48,5 +51,7 @@ private:
 
     int CreateTemporary(const std::string& in_s_Path);
 };
+
+} // namespace fem1d::app
 
 #endif

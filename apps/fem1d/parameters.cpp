@@ -5,7 +5,10 @@
 #include <system_error>
 
 #include "inputerror.h"
-#include "numbertext.h"
+#include "support/numbertext.h"
+
+namespace fem1d::app
+{
 
 std::string LowerCase(const std::string& in_s_Word)
 {
@@ -100,3 +103,5 @@ int Parameters::Word(std::size_t in_l_Index, const char* in_c_Name, std::initial
     }
     Fail(std::string(in_c_Name) + " must be " + l_s_Choices + ", not " + Quoted(Text(in_l_Index)));
 }
+
+} // namespace fem1d::app

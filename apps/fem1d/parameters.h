@@ -6,6 +6,9 @@
 
 #include "statements.h"
 
+namespace fem1d::app
+{
+
 // The parameters of one command, read with messages that name the command,
 // the parameter and what it must be. Every failure is an InputError at the
 // command's line.
@@ -41,5 +44,7 @@ private:
 
 // The word in lower case (ASCII letters only).
 std::string LowerCase(const std::string& in_s_Word);
+
+} // namespace fem1d::app
 
 #endif

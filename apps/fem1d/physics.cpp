@@ -1,5 +1,8 @@
 #include "physics.h"
 
+namespace fem1d::app
+{
+
 namespace
 {
 
@@ -27,24 +30,24 @@ Integrands Physics1D::MakeIntegrands()
         l_b_Nonlinear = l_b_Nonlinear || (!l_b_Beam && c.m_db_Beta != 0.0);
     }
     Integrands in;
-    in.m_o_ptrObject = this;
-    in.m_o_ptrIntegrationPoint = &m_o_Point;
+    in.object = this;
+    in.integrationPoint = &m_o_Point;
     if (m_e_Physics == Physics::Diffusion)
     {
-        in.m_o_ptrK = DiffusionK;
-        in.m_e_RigidMotions = RigidMotions::Constants;
-        in.m_o_ptrK0 = l_b_Reaction ? DiffusionK0 : nullptr;
-        in.m_o_ptrdK = l_b_Nonlinear ? DiffusiondK : nullptr;
-        in.m_o_ptrF = l_b_Load ? DiffusionF : nullptr;
-        in.m_o_ptrM = DiffusionM;
+        in.K = DiffusionK;
+        in.rigidMotions = RigidMotions::Constants;
+        in.k0 = l_b_Reaction ? DiffusionK0 : nullptr;
+        in.dK = l_b_Nonlinear ? DiffusiondK : nullptr;
+        in.F = l_b_Load ? DiffusionF : nullptr;
+        in.M = DiffusionM;
     }
     else
     {
-        in.m_o_ptrK = BeamK;
-        in.m_e_RigidMotions = RigidMotions::Lines;
-        in.m_o_ptrK0 = l_b_Reaction ? BeamK0 : nullptr;
-        in.m_o_ptrF = l_b_Load ? BeamF : nullptr;
-        in.m_o_ptrM = BeamM;
+        in.K = BeamK;
+        in.rigidMotions = RigidMotions::Lines;
+        in.k0 = l_b_Reaction ? BeamK0 : nullptr;
+        in.F = l_b_Load ? BeamF : nullptr;
+        in.M = BeamM;
     }
     return in;
 }
@@ -110,3 +113,5 @@ double Physics1D::BeamM(void* o, int& type, double&, double& Pi, double&, double
     const Physics1D& p = Of(o);
     return p.Here(type).rhoA(p.x()) * Pi * Pj;
 }
+
+} // namespace fem1d::app

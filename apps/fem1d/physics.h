@@ -3,8 +3,11 @@
 
 #include <vector>
 
-#include "assembler.h"
+#include "assembly/assembler.h"
 #include "problem.h"
+
+namespace fem1d::app
+{
 
 // The integrands of both equations for the toolkit's assembler. The
 // element's data number selects the region whose coefficients hold there;
@@ -48,5 +51,7 @@ private:
     static double BeamF(void*, int&, double&, double&, double&);
     static double BeamM(void*, int&, double&, double&, double&, double&, double&, double&, double&);
 };
+
+} // namespace fem1d::app
 
 #endif

@@ -18,6 +18,9 @@
 
 extern char** environ;
 
+namespace fem1d::app
+{
+
 namespace
 {
 
@@ -120,7 +123,7 @@ std::string Script(const Results& r, const Table& t, const std::string& in_s_Out
         s += "unset y2label\nunset y2tics\nset ytics mirror\n";
         s += "set title 'convergence'\nset logscale xy\nset format y '%.0e'\nset xlabel 'element size h "
              "(largest)'\nset ylabel 'change from the previous level'\n";
-        const int l_int_Series = r.m_o_ptrModes ? r.m_o_ptrModes->get_NumberOfModes() : 1;
+        const int l_int_Series = r.m_o_ptrModes ? r.m_o_ptrModes->modeCount() : 1;
         s += "plot for [i=2:" + std::to_string(l_int_Series + 1) + "] $changes using 1:i with linespoints lw 2 " +
              (r.m_o_ptrModes ? std::string("title sprintf('mode %d', i - 1)") : std::string("title 'change'")) +
              "\nunset multiplot\n";
@@ -195,3 +198,5 @@ void PlotResults(const std::string& in_s_Gnuplot, const Results& in_o_Results, c
         throw OutputError(in_s_Target, "gnuplot failed" + (l_s_Said.empty() ? std::string() : ": " + l_s_Said));
     }
 }
+
+} // namespace fem1d::app

@@ -6,6 +6,9 @@
 #include "solver.h"
 #include "tables.h"
 
+namespace fem1d::app
+{
+
 // gnuplot's path from PATH; empty where it is not installed.
 std::string FindGnuplot();
 
@@ -16,5 +19,7 @@ std::string FindGnuplot();
 // in_s_Target where gnuplot fails.
 void PlotResults(const std::string& in_s_Gnuplot, const Results& in_o_Results, const Table& in_o_Nodes,
                  const std::string& in_s_Output, const std::string& in_s_Target);
+
+} // namespace fem1d::app
 
 #endif

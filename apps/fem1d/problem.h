@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+namespace fem1d::app
+{
+
 // A problem as the problem file describes it, checked for consistency but
 // not yet discretised. Every item keeps the line it came from, so that a
 // failure found later (by the mesh or a solver) can still name its command.
@@ -141,5 +144,7 @@ struct Problem
     // The line that failures of the whole solve are reported at.
     int SolveLine() const { return m_int_SolveLine != 0 ? m_int_SolveLine : m_int_EquationLine; }
 };
+
+} // namespace fem1d::app
 
 #endif

@@ -6,9 +6,12 @@
 #include <utility>
 
 #include "inputerror.h"
-#include "numbertext.h"
+#include "support/numbertext.h"
 #include "parameters.h"
 #include "statements.h"
+
+namespace fem1d::app
+{
 
 namespace
 {
@@ -616,3 +619,5 @@ Problem ReadProblem(std::istream& in_o_Input, const std::string& in_s_Name, cons
         l_o_Problem.m_s_Output = in_s_DefaultOutput;
     return l_o_Problem;
 }
+
+} // namespace fem1d::app

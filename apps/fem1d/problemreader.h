@@ -6,6 +6,9 @@
 
 #include "problem.h"
 
+namespace fem1d::app
+{
+
 // The largest meshes a problem may ask for (the finest level of a study included).
 constexpr int kMostElements = 100000000;
 
@@ -17,5 +20,7 @@ constexpr int kMostElements = 100000000;
 // in the report; in_s_DefaultOutput is the output prefix when the file
 // gives no Output.
 Problem ReadProblem(std::istream& in_o_Input, const std::string& in_s_Name, const std::string& in_s_DefaultOutput);
+
+} // namespace fem1d::app
 
 #endif

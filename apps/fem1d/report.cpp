@@ -4,6 +4,9 @@
 #include <cstdarg>
 #include <cstdio>
 
+namespace fem1d::app
+{
+
 namespace
 {
 
@@ -43,13 +46,12 @@ std::string ProblemLine(const Problem& p)
 std::string MeshLine(const Results& r)
 {
     const Problem& p = *r.m_o_ptrProblem;
-    const Discretisation& d = r.m_o_ptrModel->get_Discretisation();
-    const Mesh& m = d.get_Mesh();
+    const Discretisation& d = r.m_o_ptrModel->discretisation();
+    const Mesh& m = d.mesh();
     const std::string l_s_Element = p.m_b_Hermite ? "cubic Hermite" : "Lagrange order " + std::to_string(p.m_int_Order);
-    return Format("Mesh:     %d elements (%s), %d nodes, %d unknowns, element length %s to %s\n",
-                  m.get_m_int_NumberOfElements(), l_s_Element.c_str(), d.get_NumberOfPoints(),
-                  d.get_m_int_NumberOfUnknowns(), G(m.get_SmallestElement()).c_str(),
-                  G(m.get_LargestElement()).c_str());
+    return Format("Mesh:     %d elements (%s), %d nodes, %d unknowns, element length %s to %s\n", m.elementCount(),
+                  l_s_Element.c_str(), d.pointCount(), d.unknownCount(), G(m.smallestElement()).c_str(),
+                  G(m.largestElement()).c_str());
 }
 
 std::string SolveLines(const Results& r)
@@ -57,8 +59,8 @@ std::string SolveLines(const Results& r)
     if (r.m_o_ptrModes)
         return "";
     const StaticSolution& s = *r.m_o_ptrStatic;
-    const char* l_c_Method = s.get_m_e_Method() == FactorisationMethod::LU ? "LU" : "Cholesky";
-    const std::vector<double>& l_vdb_Residuals = s.get_m_vdb_Residuals();
+    const char* l_c_Method = s.method() == FactorisationMethod::LU ? "LU" : "Cholesky";
+    const std::vector<double>& l_vdb_Residuals = s.residuals();
     if (l_vdb_Residuals.empty())
         return Format("Solve:    one linear solve, banded %s factorisation\n", l_c_Method);
     std::string l_s_Lines =
@@ -66,10 +68,9 @@ std::string SolveLines(const Results& r)
     for (std::size_t k = 0; k < l_vdb_Residuals.size(); ++k)
         l_s_Lines += Format("          %-9zu  %.3e\n", k, l_vdb_Residuals[k]);
     const int l_int_Iterations = static_cast<int>(l_vdb_Residuals.size()) - 1;
-    l_s_Lines += Format("          converged in %d iteration%s%s\n", l_int_Iterations, l_int_Iterations == 1 ? "" : "s",
-                        s.get_m_e_Convergence() == Convergence::ConvergedToRounding
-                            ? ", the residual stopping at the level of rounding"
-                            : "");
+    l_s_Lines += Format(
+        "          converged in %d iteration%s%s\n", l_int_Iterations, l_int_Iterations == 1 ? "" : "s",
+        s.convergence() == Convergence::ConvergedToRounding ? ", the residual stopping at the level of rounding" : "");
     return l_s_Lines;
 }
 
@@ -133,13 +134,12 @@ std::string ConditionLines(const Results& r)
 
 std::string ReactionLines(const Results& r)
 {
-    if (!r.m_o_ptrStatic || r.m_o_ptrStatic->get_m_v_Reactions().empty())
+    if (!r.m_o_ptrStatic || r.m_o_ptrStatic->reactions().empty())
         return "";
     std::string l_s_Lines = "Reactions (the force, or moment, that each fixed value or slope exerts):\n";
-    for (const Reaction& l_o_Reaction : r.m_o_ptrStatic->get_m_v_Reactions())
-        l_s_Lines +=
-            Format("  x = %-10s %-6s %s\n", G(l_o_Reaction.m_db_x).c_str(),
-                   l_o_Reaction.m_e_Kind == UnknownKind::Slope ? "slope" : "value", G(l_o_Reaction.m_db_Value).c_str());
+    for (const Reaction& l_o_Reaction : r.m_o_ptrStatic->reactions())
+        l_s_Lines += Format("  x = %-10s %-6s %s\n", G(l_o_Reaction.x).c_str(),
+                            l_o_Reaction.kind == UnknownKind::Slope ? "slope" : "value", G(l_o_Reaction.value).c_str());
     return l_s_Lines;
 }
 
@@ -152,10 +152,10 @@ std::string ModeLines(const Results& r)
     std::string l_s_Lines = "Natural frequencies:\n";
     l_s_Lines += Format("  %-5s %-14s %-14s %-14s%s\n", "mode", "eigenvalue", "omega (rad/s)", "frequency (Hz)",
                         l_b_Extrapolated ? " omega extrapolated" : "");
-    for (int k = 0; k < m.get_NumberOfModes(); ++k)
+    for (int k = 0; k < m.modeCount(); ++k)
     {
-        std::string l_s_Line = Format("  %-5d %-14s %-14s %-14s", k + 1, G(m.get_m_vdb_Eigenvalues(k)).c_str(),
-                                      G(m.get_Omega(k)).c_str(), G(m.get_Omega(k) / 6.283185307179586).c_str());
+        std::string l_s_Line = Format("  %-5d %-14s %-14s %-14s", k + 1, G(m.eigenvalue(k)).c_str(),
+                                      G(m.omega(k)).c_str(), G(m.omega(k) / 6.283185307179586).c_str());
         if (l_b_Extrapolated)
             l_s_Line += " " + G(ExtrapolatedOmega(r, k));
         while (!l_s_Line.empty() && l_s_Line.back() == ' ')
@@ -235,3 +235,5 @@ std::string ReportText(const Results& in_o_Results, const Table& in_o_Nodes, con
     }
     return l_s_Text;
 }
+
+} // namespace fem1d::app

@@ -7,6 +7,9 @@
 #include "solver.h"
 #include "tables.h"
 
+namespace fem1d::app
+{
+
 // The readable report of a solved problem: the problem in a line, the mesh,
 // Newton's iterations, the extremes of every column and where they occur,
 // the field at each condition, the reactions, the frequencies and the
@@ -20,5 +23,7 @@ std::string ReportText(const Results& in_o_Results, const Table& in_o_Nodes,
 double ExtrapolatedOmega(const Results& in_o_Results, int in_int_Mode);
 // The order of the error in omega: 2p for Lagrange order p, 4 for cubic Hermite.
 int OmegaOrder(const Problem& in_o_Problem);
+
+} // namespace fem1d::app
 
 #endif

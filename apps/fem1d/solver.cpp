@@ -6,6 +6,9 @@
 #include "inputerror.h"
 #include "modelbuilder.h"
 
+namespace fem1d::app
+{
+
 namespace
 {
 
@@ -30,15 +33,15 @@ std::string Where(const Problem& in_o_Problem, int in_int_Level)
 double NestedL2Difference(const FieldSolution& in_o_Fine, const FieldSolution& in_o_Coarse)
 {
     const GaussLegendre l_o_Rule(6, RuleDigits::Full);
-    const Mesh& l_o_Mesh = in_o_Fine.get_Discretisation().get_Mesh();
+    const Mesh& l_o_Mesh = in_o_Fine.discretisation().mesh();
     long double l_ld_Sum = 0.0L;
-    for (int e = 0; e < l_o_Mesh.get_m_int_NumberOfElements(); ++e)
+    for (int e = 0; e < l_o_Mesh.elementCount(); ++e)
     {
-        const double a = l_o_Mesh.get_m_vdb_Nodes(e), h = l_o_Mesh.get_ElementLength(e);
+        const double a = l_o_Mesh.node(e), h = l_o_Mesh.elementLength(e);
         for (int t = 0; t < l_o_Rule.get_m_int_NumberOfIntegrationPoints(); ++t)
         {
             const double x = a + 0.5 * h * (1.0 + l_o_Rule.get_m_vdb_ptrPoints(t));
-            const double d = in_o_Fine.EvaluateIn(e, x, 0) - in_o_Coarse.EvaluateIn(e / 2, x, 0);
+            const double d = in_o_Fine.evaluateIn(e, x, 0) - in_o_Coarse.evaluateIn(e / 2, x, 0);
             l_ld_Sum += static_cast<long double>(d) * d * (0.5 * h * l_o_Rule.get_m_vdb_ptrWeight(t));
         }
     }
@@ -59,9 +62,9 @@ Results SolveProblem(const Problem& in_o_Problem)
             l_o_ptrMesh = HalveElements(*l_o_ptrMesh);
         auto l_o_ptrModel = std::make_unique<Model>(BuildModel(in_o_Problem, l_o_ptrMesh, l_o_Integrands));
         LevelSummary l_o_Level;
-        l_o_Level.m_int_Elements = l_o_ptrMesh->get_m_int_NumberOfElements();
-        l_o_Level.m_int_Unknowns = l_o_ptrModel->get_Discretisation().get_m_int_NumberOfUnknowns();
-        l_o_Level.m_db_LargestElement = l_o_ptrMesh->get_LargestElement();
+        l_o_Level.m_int_Elements = l_o_ptrMesh->elementCount();
+        l_o_Level.m_int_Unknowns = l_o_ptrModel->discretisation().unknownCount();
+        l_o_Level.m_db_LargestElement = l_o_ptrMesh->largestElement();
         l_o_Level.m_db_Change = kNaN;
         l_o_Level.m_db_Order = kNaN;
         std::string l_s_Warning;
@@ -71,18 +74,17 @@ Results SolveProblem(const Problem& in_o_Problem)
             {
                 auto l_o_ptrModes =
                     std::make_unique<ModalSolution>(SolveModes(*l_o_ptrModel, in_o_Problem.m_int_Modes));
-                for (int i = 0; i < l_o_ptrModes->get_NumberOfModes(); ++i)
+                for (int i = 0; i < l_o_ptrModes->modeCount(); ++i)
                 {
-                    l_o_Level.m_vdb_Omega.push_back(l_o_ptrModes->get_Omega(i));
+                    l_o_Level.m_vdb_Omega.push_back(l_o_ptrModes->omega(i));
                     const bool l_b_Previous = l_int_Level > 0;
                     const double l_db_Change =
-                        l_b_Previous ? std::fabs(l_o_ptrModes->get_Omega(i) - r.m_v_Levels.back().m_vdb_Omega[i])
-                                     : kNaN;
+                        l_b_Previous ? std::fabs(l_o_ptrModes->omega(i) - r.m_v_Levels.back().m_vdb_Omega[i]) : kNaN;
                     l_o_Level.m_vdb_Change.push_back(l_db_Change);
                     l_o_Level.m_vdb_Order.push_back(
                         l_int_Level > 1 ? Order(r.m_v_Levels.back().m_vdb_Change[i], l_db_Change) : kNaN);
                 }
-                l_s_Warning = l_o_ptrModes->get_m_o_Trust().m_s_Warning;
+                l_s_Warning = l_o_ptrModes->accuracy().warning;
                 r.m_o_ptrModes = std::move(l_o_ptrModes);
             }
             else
@@ -91,8 +93,8 @@ Results SolveProblem(const Problem& in_o_Problem)
                 if (in_o_Problem.IsNonlinear())
                 {
                     NewtonSettings l_o_Settings;
-                    l_o_Settings.m_db_Tolerance = in_o_Problem.m_db_NewtonTolerance;
-                    l_o_Settings.m_int_MaximumIterations = in_o_Problem.m_int_NewtonIterations;
+                    l_o_Settings.tolerance = in_o_Problem.m_db_NewtonTolerance;
+                    l_o_Settings.maximumIterations = in_o_Problem.m_int_NewtonIterations;
                     l_o_ptrSolution = std::make_unique<StaticSolution>(SolveNewton(*l_o_ptrModel, l_o_Settings));
                 }
                 else
@@ -103,7 +105,7 @@ Results SolveProblem(const Problem& in_o_Problem)
                     if (l_int_Level > 1)
                         l_o_Level.m_db_Order = Order(r.m_v_Levels.back().m_db_Change, l_o_Level.m_db_Change);
                 }
-                l_s_Warning = l_o_ptrSolution->get_m_o_Trust().m_s_Warning;
+                l_s_Warning = l_o_ptrSolution->accuracy().warning;
                 r.m_o_ptrStatic = std::move(l_o_ptrSolution);
             }
         }
@@ -120,3 +122,5 @@ Results SolveProblem(const Problem& in_o_Problem)
     }
     return r;
 }
+
+} // namespace fem1d::app

@@ -9,6 +9,9 @@
 #include "physics.h"
 #include "problem.h"
 
+namespace fem1d::app
+{
+
 // What one mesh of a convergence study gave (the only one without Refine).
 struct LevelSummary
 {
@@ -45,5 +48,7 @@ Results SolveProblem(const Problem& in_o_Problem);
 // The L2 norm of fine - coarse on the fine mesh, whose element e lies in
 // element e / 2 of the coarse one.
 double NestedL2Difference(const FieldSolution& in_o_Fine, const FieldSolution& in_o_Coarse);
+
+} // namespace fem1d::app
 
 #endif

@@ -5,6 +5,9 @@
 #include "inputerror.h"
 #include "parsor.h"
 
+namespace fem1d::app
+{
+
 namespace
 {
 
@@ -169,3 +172,5 @@ std::vector<Statement> ReadStatements(std::istream& in_o_Input)
         throw InputError(l_int_CommentLine, "the long comment opened here is never closed with */");
     return l_v_Statements;
 }
+
+} // namespace fem1d::app

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+namespace fem1d::app
+{
+
 // One command of a problem file: its line, its name as written and its
 // parameters, as the toolkit's command-file reader translates them.
 struct Statement
@@ -27,5 +30,7 @@ std::vector<Statement> ReadStatements(std::istream& in_o_Input);
 // Quoted puts it in single quotes.
 std::string Printable(const std::string& in_s_Word);
 std::string Quoted(const std::string& in_s_Word);
+
+} // namespace fem1d::app
 
 #endif

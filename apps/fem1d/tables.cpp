@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+namespace fem1d::app
+{
+
 namespace
 {
 
@@ -12,10 +15,9 @@ const double kTwoPi = 6.283185307179586476925286766559;
 template <class OneSided>
 double Averaged(const Discretisation& in_o_Discretisation, int in_int_Point, OneSided in_f_Value)
 {
-    const int p =
-        in_o_Discretisation.get_Interpolation().IsHermite() ? 1 : in_o_Discretisation.get_Interpolation().get_Order();
-    const int n = in_o_Discretisation.get_Mesh().get_m_int_NumberOfElements();
-    const double x = in_o_Discretisation.PointPosition(in_int_Point);
+    const int p = in_o_Discretisation.interpolation().isHermite() ? 1 : in_o_Discretisation.interpolation().order();
+    const int n = in_o_Discretisation.mesh().elementCount();
+    const double x = in_o_Discretisation.pointPosition(in_int_Point);
     if (in_int_Point % p != 0)
         return in_f_Value(in_int_Point / p, x);
     const int j = in_int_Point / p;
@@ -29,7 +31,7 @@ double Averaged(const Discretisation& in_o_Discretisation, int in_int_Point, One
 // The value unknown of each point.
 int ValueUnknown(const Discretisation& in_o_Discretisation, int in_int_Point)
 {
-    return in_o_Discretisation.get_Interpolation().IsHermite() ? 2 * in_int_Point : in_int_Point;
+    return in_o_Discretisation.interpolation().isHermite() ? 2 * in_int_Point : in_int_Point;
 }
 
 Column NumberColumn(const char* in_c_Name, std::size_t in_l_Rows)
@@ -46,12 +48,11 @@ Table StaticNodeTable(const Results& in_o_Results)
 {
     const StaticSolution& s = *in_o_Results.m_o_ptrStatic;
     const Physics1D& l_o_Physics = *in_o_Results.m_o_ptrPhysics;
-    const Discretisation& d = s.get_Discretisation();
-    const Mesh& l_o_Mesh = d.get_Mesh();
-    const double* U = s.get_m_vdb_Unknowns().data();
-    const int l_int_Points = d.get_NumberOfPoints();
-    const auto Here = [&](int e) -> const Coefficients&
-    { return l_o_Physics.get_Coefficients(l_o_Mesh.get_m_vint_DataNumber(e)); };
+    const Discretisation& d = s.discretisation();
+    const Mesh& l_o_Mesh = d.mesh();
+    const double* U = s.unknowns().data();
+    const int l_int_Points = d.pointCount();
+    const auto Here = [&](int e) -> const Coefficients& { return l_o_Physics.get_Coefficients(l_o_Mesh.region(e)); };
 
     Table t;
     if (in_o_Results.m_o_ptrProblem->m_e_Physics == Physics::Diffusion)
@@ -61,15 +62,15 @@ Table StaticNodeTable(const Results& in_o_Results)
         for (int i = 0; i < l_int_Points; ++i)
         {
             const double l_db_u = U[ValueUnknown(d, i)];
-            x.m_vdb_Values.push_back(d.PointPosition(i));
+            x.m_vdb_Values.push_back(d.pointPosition(i));
             u.m_vdb_Values.push_back(l_db_u);
-            dudx.m_vdb_Values.push_back(Averaged(d, i, [&](int e, double xi) { return s.EvaluateIn(e, xi, 1); }));
+            dudx.m_vdb_Values.push_back(Averaged(d, i, [&](int e, double xi) { return s.evaluateIn(e, xi, 1); }));
             flux.m_vdb_Values.push_back(Averaged(d, i,
                                                  [&](int e, double xi)
                                                  {
                                                      const Coefficients& c = Here(e);
                                                      return -c.a(xi) * (1.0 + c.m_db_Beta * l_db_u) *
-                                                            s.EvaluateIn(e, xi, 1);
+                                                            s.evaluateIn(e, xi, 1);
                                                  }));
         }
         t.m_v_Columns = {std::move(x), std::move(u), std::move(dudx), std::move(flux)};
@@ -80,21 +81,20 @@ Table StaticNodeTable(const Results& in_o_Results)
            shear = NumberColumn("shear", l_int_Points);
     for (int i = 0; i < l_int_Points; ++i)
     {
-        x.m_vdb_Values.push_back(d.PointPosition(i));
+        x.m_vdb_Values.push_back(d.pointPosition(i));
         w.m_vdb_Values.push_back(U[ValueUnknown(d, i)]);
-        slope.m_vdb_Values.push_back(Averaged(d, i, [&](int e, double xi) { return s.EvaluateIn(e, xi, 1); }));
+        slope.m_vdb_Values.push_back(Averaged(d, i, [&](int e, double xi) { return s.evaluateIn(e, xi, 1); }));
         moment.m_vdb_Values.push_back(
-            Averaged(d, i, [&](int e, double xi) { return Here(e).EI(xi) * s.EvaluateIn(e, xi, 2); }));
+            Averaged(d, i, [&](int e, double xi) { return Here(e).EI(xi) * s.evaluateIn(e, xi, 2); }));
         shear.m_vdb_Values.push_back(Averaged(d, i,
                                               [&](int e, double xi)
                                               {
                                                   // w''' is constant on a cubic element.
-                                                  const double a = l_o_Mesh.get_m_vdb_Nodes(e),
-                                                               b = l_o_Mesh.get_m_vdb_Nodes(e + 1);
+                                                  const double a = l_o_Mesh.node(e), b = l_o_Mesh.node(e + 1);
                                                   const double l_db_Third =
-                                                      (s.EvaluateIn(e, b, 2) - s.EvaluateIn(e, a, 2)) / (b - a);
+                                                      (s.evaluateIn(e, b, 2) - s.evaluateIn(e, a, 2)) / (b - a);
                                                   const LinearFunction& EI = Here(e).EI;
-                                                  return EI.Slope() * s.EvaluateIn(e, xi, 2) + EI(xi) * l_db_Third;
+                                                  return EI.Slope() * s.evaluateIn(e, xi, 2) + EI(xi) * l_db_Third;
                                               }));
     }
     t.m_v_Columns = {std::move(x), std::move(w), std::move(slope), std::move(moment), std::move(shear)};
@@ -104,16 +104,16 @@ Table StaticNodeTable(const Results& in_o_Results)
 Table ModalNodeTable(const Results& in_o_Results)
 {
     const ModalSolution& m = *in_o_Results.m_o_ptrModes;
-    const Discretisation& d = in_o_Results.m_o_ptrModel->get_Discretisation();
-    const int l_int_Points = d.get_NumberOfPoints();
+    const Discretisation& d = in_o_Results.m_o_ptrModel->discretisation();
+    const int l_int_Points = d.pointCount();
     Table t;
     Column x = NumberColumn("x", l_int_Points);
     for (int i = 0; i < l_int_Points; ++i)
-        x.m_vdb_Values.push_back(d.PointPosition(i));
+        x.m_vdb_Values.push_back(d.pointPosition(i));
     t.m_v_Columns.push_back(std::move(x));
-    for (int k = 0; k < m.get_NumberOfModes(); ++k)
+    for (int k = 0; k < m.modeCount(); ++k)
     {
-        const double* U = m.get_m_v_Shapes(k).get_m_vdb_Unknowns().data();
+        const double* U = m.shape(k).unknowns().data();
         double l_db_Largest = 0.0;
         for (int i = 0; i < l_int_Points; ++i)
             l_db_Largest = std::max(l_db_Largest, std::fabs(U[ValueUnknown(d, i)]));
@@ -145,11 +145,11 @@ Table NodeTable(const Results& in_o_Results)
 Table ReactionTable(const Results& in_o_Results)
 {
     Column x = NumberColumn("x", 0), kind = TextColumn("kind"), reaction = NumberColumn("reaction", 0);
-    for (const Reaction& l_o_Reaction : in_o_Results.m_o_ptrStatic->get_m_v_Reactions())
+    for (const Reaction& l_o_Reaction : in_o_Results.m_o_ptrStatic->reactions())
     {
-        x.m_vdb_Values.push_back(l_o_Reaction.m_db_x);
-        kind.m_v_Text.push_back(l_o_Reaction.m_e_Kind == UnknownKind::Slope ? "slope" : "value");
-        reaction.m_vdb_Values.push_back(l_o_Reaction.m_db_Value);
+        x.m_vdb_Values.push_back(l_o_Reaction.x);
+        kind.m_v_Text.push_back(l_o_Reaction.kind == UnknownKind::Slope ? "slope" : "value");
+        reaction.m_vdb_Values.push_back(l_o_Reaction.value);
     }
     Table t;
     t.m_v_Columns = {std::move(x), std::move(kind), std::move(reaction)};
@@ -161,12 +161,12 @@ Table ModeTable(const Results& in_o_Results)
     const ModalSolution& m = *in_o_Results.m_o_ptrModes;
     Column mode = TextColumn("mode"), eigenvalue = NumberColumn("eigenvalue", 0), omega = NumberColumn("omega", 0),
            frequency = NumberColumn("frequency", 0);
-    for (int k = 0; k < m.get_NumberOfModes(); ++k)
+    for (int k = 0; k < m.modeCount(); ++k)
     {
         mode.m_v_Text.push_back(std::to_string(k + 1));
-        eigenvalue.m_vdb_Values.push_back(m.get_m_vdb_Eigenvalues(k));
-        omega.m_vdb_Values.push_back(m.get_Omega(k));
-        frequency.m_vdb_Values.push_back(m.get_Omega(k) / kTwoPi);
+        eigenvalue.m_vdb_Values.push_back(m.eigenvalue(k));
+        omega.m_vdb_Values.push_back(m.omega(k));
+        frequency.m_vdb_Values.push_back(m.omega(k) / kTwoPi);
     }
     Table t;
     t.m_v_Columns = {std::move(mode), std::move(eigenvalue), std::move(omega), std::move(frequency)};
@@ -206,3 +206,5 @@ Table ConvergenceTable(const Results& in_o_Results)
                          std::move(order)};
     return t;
 }
+
+} // namespace fem1d::app

@@ -6,6 +6,9 @@
 
 #include "solver.h"
 
+namespace fem1d::app
+{
+
 // A column of a results table: numbers (NaN: an empty field), or text where
 // m_v_Text is not empty (kinds, and counts, which read better as integers).
 struct Column
@@ -39,5 +42,7 @@ Table ModeTable(const Results& in_o_Results);
 // Static: level, elements, unknowns, change, order. Modes: level, elements,
 // unknowns, mode, omega, change, order.
 Table ConvergenceTable(const Results& in_o_Results);
+
+} // namespace fem1d::app
 
 #endif

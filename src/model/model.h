@@ -1,0 +1,46 @@
+#ifndef FEM1D_MODEL_H
+#define FEM1D_MODEL_H
+
+#include "assembly/assembler.h"
+#include "model/conditions.h"
+#include "mesh/discretisation.h"
+
+namespace fem1d
+{
+
+// A problem ready for a solver: the discretisation (mesh and unknowns), the
+// caller's integrands, and the conditions. Conditions given by position need
+// a node there (a breakpoint of the mesh); slopes and moments are dw/dx and
+// its conjugate, on Hermite discretisations only.
+class Model
+{
+public:
+    Model(Discretisation discretisation, const Integrands& integrands);
+
+    const Discretisation& discretisation() const { return discretisation_; }
+    const Integrands& integrands() const { return integrands_; }
+    const Conditions& conditions() const { return conditions_; }
+    // Conditions by unknown, for what the position helpers below do not cover.
+    Conditions& conditions() { return conditions_; }
+
+    void fixValue(double x, double value);
+    void fixSlope(double x, double slope);
+    void addPointLoad(double x, double force);
+    void addPointMoment(double x, double moment);
+    void addSpring(double x, double stiffness);
+    void addRotationalSpring(double x, double stiffness);
+    // An outward flux h (u - u_inf) at x (an end of the domain for a boundary condition).
+    void addRobin(double x, double coefficient, double ambient);
+
+private:
+    Discretisation discretisation_;
+    Integrands integrands_;
+    Conditions conditions_;
+
+    // Prescribes an unknown once; a second time is a ProblemError.
+    void Fix(int unknown, double value);
+};
+
+} // namespace fem1d
+
+#endif

@@ -1,0 +1,31 @@
+#ifndef FEM1D_TRUST_H
+#define FEM1D_TRUST_H
+
+#include <string>
+#include <vector>
+
+#include "solvers/settings.h"
+
+namespace fem1d
+{
+
+// What a solve can vouch for: the estimated relative error of the unknowns
+// from the arithmetic (not the discretisation's error), how it was found,
+// and a warning where it exceeds the accuracy asked for.
+struct Accuracy
+{
+    Arithmetic arithmetic = Arithmetic::Double;
+    double errorEstimate = 0.0;
+    // Extended: the relative size of each refinement correction, the last
+    // solve's (for Newton, the last step's).
+    std::vector<double> corrections;
+    bool extendedFactorisation = false;
+    std::string warning; // empty where the estimate meets the accuracy
+};
+
+// The warning of an estimate above the accuracy asked for; empty otherwise.
+std::string AccuracyWarning(const Accuracy& trust, double accuracy);
+
+} // namespace fem1d
+
+#endif

@@ -1,0 +1,190 @@
+#include "solvers/refinedsolver.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "support/problemerror.h"
+#include "linalg/vectornorms.h"
+#include "solvers/freerigidmotion.h"
+#include "solvers/systemfactorisation.h"
+
+namespace fem1d
+{
+
+namespace
+{
+
+// Corrections that shrink by less than this a step call for the extended factorisation.
+constexpr double kSlowRate = 0.1;
+constexpr int kMaximumSteps = 12;
+
+QuadExtended ToQuad(const Extended& x) { return QuadExtended(x.x[0], x.x[1], 0.0, 0.0); }
+const QuadExtended& ToQuad(const QuadExtended& x) { return x; }
+Extended FromQuad(const QuadExtended& x, const Extended&) { return ToExtended(x); }
+QuadExtended FromQuad(const QuadExtended& x, const QuadExtended&) { return x; }
+
+// Row by row in double-double arithmetic, unrolled by hand for speed: each
+// product A_ij x_j is split exactly into its rounded value and error (one
+// fused multiply-add), and the row's sum keeps its rounding errors apart
+// until the end, so that the residual of a nearly exact solution keeps its
+// digits however much its terms cancel.
+void ResidualDoubleDouble(const BandMatrix<Extended>& A, const Extended* b, const double* x, Extended* r)
+{
+    const int n = A.size();
+    const int kd = A.halfBandwidth();
+    const int stride = A.leadingDimension() - 1;
+    for (int i = 0; i < n; ++i)
+    {
+        const int first = std::max(0, i - kd), last = std::min(n - 1, i + kd);
+        const Extended* entry = &A.At(i, first);
+        double high = b[i].x[0], low = b[i].x[1];
+        for (int j = first; j <= last; ++j, entry += stride)
+        {
+            const double p = -entry->x[0] * x[j];
+            const double productError = std::fma(-entry->x[0], x[j], -p) - entry->x[1] * x[j];
+            // Two-sum of the running value and p: exact.
+            const double s = high + p;
+            const double v = s - high;
+            low += ((high - (s - v)) + (p - v)) + productError;
+            high = s;
+        }
+        const double sum = high + low;
+        r[i] = Extended(sum, low - (sum - high));
+    }
+}
+
+// The same in quad-double, for a system held in double-double or quad-double.
+template <class S> void ResidualQuadDouble(const BandMatrix<S>& A, const S* b, const double* x, S* r)
+{
+    const int n = A.size();
+    const int kd = A.halfBandwidth();
+    for (int i = 0; i < n; ++i)
+    {
+        QuadExtended sum = ToQuad(b[i]);
+        for (int j = std::max(0, i - kd); j <= std::min(n - 1, i + kd); ++j)
+            sum -= ToQuad(A.At(i, j)) * x[j];
+        r[i] = FromQuad(sum, b[i]);
+    }
+}
+
+// A system held in double-double has its residuals summed in double-double,
+// or in quad-double once it needs the extended factorisation; one held in
+// quad-double, always in quad-double.
+void ResidualOf(const BandMatrix<Extended>& A, const Extended* b, const double* x, Extended* r, bool conditioned)
+{
+    if (conditioned)
+        ResidualQuadDouble(A, b, x, r);
+    else
+        ResidualDoubleDouble(A, b, x, r);
+}
+
+void ResidualOf(const BandMatrix<QuadExtended>& A, const QuadExtended* b, const double* x, QuadExtended* r, bool)
+{
+    ResidualQuadDouble(A, b, x, r);
+}
+
+} // namespace
+
+template <class S>
+RefinedSolver<S>::RefinedSolver(const BandMatrix<S>& A, FactorisationMethod method,
+                                const Discretisation& discretisation)
+    : A_(A), discretisation_(discretisation), method_(method)
+{
+    const std::string freeValue = FreeRigidMotion(A, discretisation);
+    if (!freeValue.empty())
+        throw ProblemError(NotHeldMessage(freeValue, false));
+    doubleValue_ = std::make_unique<BandFactorisation>(RoundedTo<double>(A), method);
+    method_ = doubleValue_->method();
+    if (doubleValue_->succeeded() && doubleValue_->smallestPivotRatio() > 16 * DBL_EPSILON)
+        return;
+    if (!doubleValue_->succeeded() && method_ == FactorisationMethod::Cholesky &&
+        doubleValue_->failedPivotRatio() < -16 * DBL_EPSILON)
+        throw ProblemError(
+            BreakdownMessage(FactorisationMethod::Cholesky, discretisation.describe(doubleValue_->failedUnknown())));
+    // Singular to double precision, or a breakdown at rounding level: the
+    // extended factorisation decides.
+    doubleValue_.reset();
+    FactoriseExtended();
+}
+
+template <class S> void RefinedSolver<S>::FactoriseExtended()
+{
+    extended_ = std::make_unique<BandLU<Extended>>(RoundedTo<Extended>(A_));
+    if (!extended_->succeeded())
+        throw ProblemError(
+            BreakdownMessage(FactorisationMethod::LU, discretisation_.describe(extended_->failedUnknown())));
+}
+
+template <class S> void RefinedSolver<S>::Residual(const S* b, const double* x, S* r) const
+{
+    ResidualOf(A_, b, x, r, extended_ != nullptr);
+}
+
+template <class S> typename RefinedSolver<S>::Outcome RefinedSolver<S>::Solve(const S* b, double* x)
+{
+    const int n = A_.size();
+    Outcome outcome{{}, 1.0, false};
+    LargeVector<S> r(b, b + n);
+    LargeVector<Extended> extended(extended_ ? static_cast<std::size_t>(n) : 0);
+    LargeVector<double> d(static_cast<std::size_t>(n));
+    std::fill(x, x + n, 0.0);
+    double previous = HUGE_VAL, rate = 1.0;
+    for (int step = 0; step < kMaximumSteps; ++step)
+    {
+        if (extended_)
+        {
+            extended.resize(static_cast<std::size_t>(n));
+            for (int i = 0; i < n; ++i)
+                extended[i] = ToExtended(r[i]);
+            extended_->Solve(extended.data());
+            for (int i = 0; i < n; ++i)
+                d[i] = to_double(extended[i]);
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+                d[i] = ToDouble(r[i]);
+            doubleValue_->Solve(d.data());
+        }
+        for (int i = 0; i < n; ++i)
+            x[i] += d[i];
+        const double correction = MaximumMagnitude(d.data(), static_cast<std::size_t>(n));
+        const double size = MaximumMagnitude(x, static_cast<std::size_t>(n));
+        if (!std::isfinite(correction) || !std::isfinite(size))
+            break;
+        outcome.corrections.push_back(size > 0.0 ? correction / size : 0.0);
+        if (correction <= DBL_EPSILON * size)
+        {
+            outcome.converged = true;
+            break;
+        }
+        if (step >= 1)
+            rate = correction / previous;
+        // The next correction would be below x's rounding: x is as good as it gets.
+        if (step >= 1 && rate <= kSlowRate && rate * correction <= DBL_EPSILON * size)
+        {
+            outcome.converged = true;
+            break;
+        }
+        if (step >= 1 && rate > kSlowRate)
+        {
+            if (extended_)
+                break; // even the extended factorisation gains no more
+            FactoriseExtended();
+            previous = HUGE_VAL;
+        }
+        else
+            previous = correction;
+        Residual(b, x, r.data());
+    }
+    // The error left after the last correction d: about rate |d| / (1 - rate).
+    const double last = outcome.corrections.empty() ? 1.0 : outcome.corrections.back();
+    const double left = rate < 1.0 ? last * rate / (1.0 - rate) : last;
+    outcome.errorEstimate = outcome.converged ? std::max(DBL_EPSILON, left) : std::max(DBL_EPSILON, last);
+    return outcome;
+}
+
+template class RefinedSolver<Extended>;
+template class RefinedSolver<QuadExtended>;
+
+} // namespace fem1d

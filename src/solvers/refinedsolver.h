@@ -1,0 +1,62 @@
+#ifndef FEM1D_REFINEDSOLVER_H
+#define FEM1D_REFINEDSOLVER_H
+
+#include <memory>
+#include <vector>
+
+#include "linalg/bandfactorisation.h"
+#include "linalg/bandlu.h"
+#include "mesh/discretisation.h"
+#include "precision/extended.h"
+
+namespace fem1d
+{
+
+// Solves A x = b for a system A held in an extended type S (Extended or
+// QuadExtended), to the accuracy of x's own rounding where the arithmetic
+// allows: a double factorisation (LAPACK) of A rounded to double, then
+// iterative refinement with residuals b - A x computed from A as it is held,
+// until the next correction would fall below x's rounding. Where the double
+// factorisation is too poor a preconditioner (it breaks down at rounding
+// level, or the corrections shrink by less than a factor of 10 a step) A
+// rounded to double-double is factorised (BandLU) and refinement goes on
+// with that; A held in double-double then has its residuals summed in
+// quad-double, since such systems are conditioned beyond 1e15.
+template <class S> class RefinedSolver
+{
+public:
+    // A stays the caller's and must outlive the solver. ProblemError, as for
+    // the double factorisation, for a problem that is not held, an
+    // indefinite matrix where Cholesky was chosen, or one singular even in
+    // extended precision.
+    RefinedSolver(const BandMatrix<S>& A, FactorisationMethod method, const Discretisation& discretisation);
+
+    struct Outcome
+    {
+        // The size of each correction relative to the solution, max norms.
+        std::vector<double> corrections;
+        // The estimated relative error of x: the last correction, scaled by
+        // the rate of the last steps; at least the unit roundoff.
+        double errorEstimate;
+        bool converged; // the corrections reached the size of x's rounding
+    };
+
+    Outcome Solve(const S* b, double* x);
+
+    FactorisationMethod method() const { return method_; }
+    bool usesExtendedFactorisation() const { return extended_ != nullptr; }
+
+private:
+    const BandMatrix<S>& A_;
+    const Discretisation& discretisation_;
+    FactorisationMethod method_;
+    std::unique_ptr<BandFactorisation> doubleValue_;
+    std::unique_ptr<BandLU<Extended>> extended_;
+
+    void FactoriseExtended();
+    void Residual(const S* b, const double* x, S* r) const;
+};
+
+} // namespace fem1d
+
+#endif

@@ -58,11 +58,11 @@ int main()
 {
     std::printf("%-44s | %-19s | %-19s\n", "problem: error measured", "double", "extended");
     Row("-u'' = pi^2 sin(pi x), order 1, 1e6: L2", [](Arithmetic a)
-        { return PoissonCase().Solve(1000000, a).l2Error([](double x) { return std::sin(kPi * x); }); });
+        { return PoissonCase::Solve(1000000, a).l2Error([](double x) { return std::sin(kPi * x); }); });
     Row("same: largest nodal error",
         [](Arithmetic a)
         {
-            const StaticSolution s = PoissonCase().Solve(1000000, a);
+            const StaticSolution s = PoissonCase::Solve(1000000, a);
             double worst = 0.0;
             for (int i = 0; i <= 1000000; ++i)
                 worst = std::max(worst, std::fabs(s.unknowns()[i] - std::sin(kPi * i / 1e6)));
@@ -72,7 +72,7 @@ int main()
     {
         const std::string name = "cantilever, uniform load, " + std::to_string(n) + ": tip (rel.)";
         Row(name.c_str(), [n](Arithmetic a)
-            { return std::fabs(SolveLinearStatic(CantileverCase::Make(n), In(a)).Value(1.0) / 0.125 - 1.0); });
+            { return std::fabs(SolveLinearStatic(CantileverCase::Make(n), In(a)).value(1.0) / 0.125 - 1.0); });
     }
     Row("cantilever modes, 10000: omega1 (rel.)",
         [](Arithmetic a)

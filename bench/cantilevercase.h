@@ -5,29 +5,13 @@
 
 #include "fem1d.h"
 
-using namespace fem1d;
-
 struct CantileverCase
 {
-    static double Stiffness(void*, int&, double&, double&, double&, double&, double& d2Psii, double&, double&,
-                            double& d2Psij)
+    static fem1d::Model Make(int n)
     {
-        return d2Psii * d2Psij;
-    }
-    static double Mass(void*, int&, double&, double& Psii, double&, double&, double& Psij, double&, double&)
-    {
-        return Psii * Psij;
-    }
-    static double Load(void*, int&, double&, double& Psii, double&) { return Psii; }
-
-    static Model Make(int n)
-    {
-        Integrands in;
-        in.K = Stiffness;
-        in.rigidMotions = RigidMotions::Lines;
-        in.M = Mass;
-        in.F = Load;
-        Model model(Discretisation(Mesh(0.0, 1.0, n), Interpolation::Hermite()), in);
+        using namespace fem1d;
+        Model model(Discretisation(Mesh(0.0, 1.0, n), Interpolation::Hermite()),
+                    WeakForm{terms::Bending(1.0), terms::Mass(1.0), terms::Load(1.0)});
         model.fixValue(0.0, 0.0);
         model.fixSlope(0.0, 0.0);
         return model;

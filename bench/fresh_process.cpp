@@ -48,9 +48,9 @@ int main(int argc, char** argv)
     try
     {
         if (std::strcmp(argv[1], "poisson") == 0)
-            result = PoissonCase().Solve(n, settings.arithmetic).unknowns()[n / 2];
+            result = PoissonCase::Solve(n, settings.arithmetic).unknowns()[n / 2];
         else if (std::strcmp(argv[1], "cantilever") == 0)
-            result = SolveLinearStatic(CantileverCase::Make(n), settings).Value(1.0);
+            result = SolveLinearStatic(CantileverCase::Make(n), settings).value(1.0);
         else
             result = SolveModes(CantileverCase::Make(n), modes, settings).omega(0);
     }

@@ -1,7 +1,8 @@
 // Mesh, assembly and solve of the order 1 Poisson problem through the
-// toolkit, against a floor: a plain loop over the elements making the same
-// integrand calls on values from flat arrays, scattering into LAPACK band
-// storage, and one call of dpbsv.
+// toolkit's weak form, beside the previous path (function-pointer
+// integrands handed straight to the Element) and a floor: a plain loop over
+// the elements making the same integrand calls on values from flat arrays,
+// scattering into LAPACK band storage, and one call of dpbsv.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "poissoncase.h"
+#include "previouspath.h"
 
 using namespace fem1d;
 
@@ -20,10 +22,10 @@ namespace
 
 std::vector<double> FloorSolve(int n)
 {
-    PoissonCase physics;
+    IntegrationPoint point{};
     FunctionCalculK kFunction = PoissonCase::Stiffness;
     FunctionCalculF fFunction = PoissonCase::Load;
-    void* object = &physics;
+    void* object = &point;
     benchmark::DoNotOptimize(kFunction);
     benchmark::DoNotOptimize(fFunction);
 
@@ -59,7 +61,7 @@ std::vector<double> FloorSolve(int n)
                 double s = 0.0;
                 for (int t = 0; t < 2; ++t)
                 {
-                    physics.at.m_db_x = x[e] + J * (1 + xi[t]);
+                    point.m_db_x = x[e] + J * (1 + xi[t]);
                     s += kFunction(object, type, u[t], du[t], psi[i][t], dpsi[i][t], d2psi[i][t], psi[j][t], dpsi[j][t],
                                    d2psi[j][t]) *
                          w[t];
@@ -71,7 +73,7 @@ std::vector<double> FloorSolve(int n)
             double s = 0.0;
             for (int t = 0; t < 2; ++t)
             {
-                physics.at.m_db_x = x[e] + J * (1 + xi[t]);
+                point.m_db_x = x[e] + J * (1 + xi[t]);
                 double a = psi[i][t], b = dpsi[i][t];
                 s += fFunction(object, type, u[t], a, b) * w[t];
             }
@@ -104,26 +106,40 @@ void BM_PoissonFloor(benchmark::State& state)
     state.SetLabel("mesh, assembly, dpbsv");
 }
 
+Arithmetic ArithmeticOf(const benchmark::State& state)
+{
+    return state.range(1) == 0 ? Arithmetic::Double : Arithmetic::Extended;
+}
+
 // range(1): 0 for Arithmetic::Double, 1 for Arithmetic::Extended.
+void BM_PoissonPreviousPath(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(previous::Solve(n, ArithmeticOf(state), PoissonCase::Stiffness, PoissonCase::Load));
+    state.SetLabel(state.range(1) == 0 ? "function-pointer integrands, double" : "function-pointer integrands, extended");
+}
+
 void BM_PoissonToolkit(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    const Arithmetic arithmetic = state.range(1) == 0 ? Arithmetic::Double : Arithmetic::Extended;
-    PoissonCase physics;
-    // Both solve the same discrete problem (the double solutions to their round-off, some 1e-5).
+    const Arithmetic arithmetic = ArithmeticOf(state);
+    // All solve the same discrete problem (the double solutions to their round-off, some 1e-5).
     const double floorMiddle = FloorSolve(n)[n / 2];
-    const double toolkitMiddle = physics.Solve(n, arithmetic).unknowns()[n / 2];
-    if (std::fabs(floorMiddle - toolkitMiddle) > 1e-4)
-        state.SkipWithError("the toolkit and the floor disagree");
+    const double toolkitMiddle = PoissonCase::Solve(n, arithmetic).unknowns()[n / 2];
+    const double previousMiddle = previous::Solve(n, arithmetic, PoissonCase::Stiffness, PoissonCase::Load);
+    if (std::fabs(floorMiddle - toolkitMiddle) > 1e-4 || std::fabs(previousMiddle - toolkitMiddle) > 1e-4)
+        state.SkipWithError("the toolkit, the previous path and the floor disagree");
     for (auto _ : state)
     {
-        StaticSolution s = physics.Solve(n, arithmetic);
+        StaticSolution s = PoissonCase::Solve(n, arithmetic);
         benchmark::DoNotOptimize(s.unknowns().data());
     }
-    state.SetLabel(arithmetic == Arithmetic::Double ? "SolveLinearStatic, double" : "SolveLinearStatic, extended");
+    state.SetLabel(arithmetic == Arithmetic::Double ? "weak form, double" : "weak form, extended");
 }
 
 } // namespace
 
 BENCHMARK(BM_PoissonFloor)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PoissonPreviousPath)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PoissonToolkit)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);

@@ -20,14 +20,16 @@ typedef double (*FunctionCalculM)(void*, int&, double&, double&, double&, double
 typedef double (*FunctionCalculF)(void*, int&, double&, double&, double&);
 
 // Where an integrand is being evaluated, in the physical coordinate: the
-// current integration point and the two ends of the element. An element
-// given one with set_IntegrationPoint writes it before every integrand call,
-// so that data may depend on x without any change to the integrand types.
+// current integration point, its index in the element's rule, and the two
+// ends of the element. An element given one with set_IntegrationPoint
+// writes it before every integrand call, so that data may depend on x
+// without any change to the integrand types.
 struct IntegrationPoint
 {
     double m_db_x;
     double m_db_Start;
     double m_db_End;
+    int m_int_Index;
 };
 
 // One element of a 1D mesh. Type 0 is Lagrange interpolation with 2 to 4

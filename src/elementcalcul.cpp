@@ -75,7 +75,10 @@ public:
     void At(int t) const
     {
         if (m_o_ptrPoint != nullptr)
+        {
             m_o_ptrPoint->m_db_x = m_b_Stored ? m_vdb_x[t] : Place(t);
+            m_o_ptrPoint->m_int_Index = t;
+        }
     }
 
 private:

@@ -60,11 +60,11 @@ std::shared_ptr<const Mesh> HalveElements(const Mesh& in_o_Mesh)
 }
 
 Model BuildModel(const Problem& in_o_Problem, std::shared_ptr<const Mesh> in_o_ptrMesh,
-                 const Integrands& in_o_Integrands)
+                 const WeakForm& in_o_Form)
 {
     const Interpolation l_o_Interpolation =
         in_o_Problem.m_b_Hermite ? Interpolation::Hermite() : Interpolation::Lagrange(in_o_Problem.m_int_Order);
-    Model l_o_Model(Discretisation(std::move(in_o_ptrMesh), l_o_Interpolation), in_o_Integrands);
+    Model l_o_Model(Discretisation(std::move(in_o_ptrMesh), l_o_Interpolation), in_o_Form);
     for (const Condition& c : in_o_Problem.m_v_Conditions)
     {
         try

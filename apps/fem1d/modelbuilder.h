@@ -20,11 +20,11 @@ std::shared_ptr<const Mesh> BuildMesh(const Problem& in_o_Problem);
 // so that a convergence study compares solutions on the finer one exactly.
 std::shared_ptr<const Mesh> HalveElements(const Mesh& in_o_Mesh);
 
-// The problem's interpolation, its mesh, the integrands and the conditions
+// The problem's interpolation, its mesh, the weak form and the conditions
 // in the order given. An InputError at a condition's line where the toolkit
 // refuses it.
 Model BuildModel(const Problem& in_o_Problem, std::shared_ptr<const Mesh> in_o_ptrMesh,
-                 const Integrands& in_o_Integrands);
+                 const WeakForm& in_o_Form);
 
 } // namespace fem1d::app
 

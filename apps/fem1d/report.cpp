@@ -123,9 +123,9 @@ std::string ConditionLines(const Results& r)
         std::string l_s_Given = std::string(ValueName(c.m_e_Kind)) + " = " + G(c.m_db_Value);
         if (c.m_e_Kind == ConditionKind::Convective)
             l_s_Given += ", uinf = " + G(c.m_db_Ambient);
-        std::string l_s_Field = std::string(l_b_Beam ? "w = " : "u = ") + G(s.Value(c.m_db_x));
+        std::string l_s_Field = std::string(l_b_Beam ? "w = " : "u = ") + G(s.value(c.m_db_x));
         if (l_b_Beam)
-            l_s_Field += ", slope = " + G(s.Derivative(c.m_db_x));
+            l_s_Field += ", slope = " + G(s.derivative(c.m_db_x));
         l_s_Lines += Format("  x = %-10s %-14s %-24s %s\n", G(c.m_db_x).c_str(), CommandName(c.m_e_Kind),
                             l_s_Given.c_str(), l_s_Field.c_str());
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "gausslegendre.h"
 #include "inputerror.h"
 #include "modelbuilder.h"
 
@@ -53,14 +54,14 @@ Results SolveProblem(const Problem& in_o_Problem)
     Results r;
     r.m_o_ptrProblem = &in_o_Problem;
     r.m_o_ptrPhysics = std::make_unique<Physics1D>(in_o_Problem);
-    const Integrands l_o_Integrands = r.m_o_ptrPhysics->MakeIntegrands();
+    const WeakForm l_o_Form = r.m_o_ptrPhysics->MakeForm();
     std::shared_ptr<const Mesh> l_o_ptrMesh = BuildMesh(in_o_Problem);
 
     for (int l_int_Level = 0; l_int_Level <= in_o_Problem.m_int_RefineLevels; ++l_int_Level)
     {
         if (l_int_Level > 0)
             l_o_ptrMesh = HalveElements(*l_o_ptrMesh);
-        auto l_o_ptrModel = std::make_unique<Model>(BuildModel(in_o_Problem, l_o_ptrMesh, l_o_Integrands));
+        auto l_o_ptrModel = std::make_unique<Model>(BuildModel(in_o_Problem, l_o_ptrMesh, l_o_Form));
         LevelSummary l_o_Level;
         l_o_Level.m_int_Elements = l_o_ptrMesh->elementCount();
         l_o_Level.m_int_Unknowns = l_o_ptrModel->discretisation().unknownCount();

@@ -1,5 +1,10 @@
 #include "assembly/assembler.h"
 
+#include <string>
+
+#include "support/numbertext.h"
+#include "support/problemerror.h"
+
 namespace fem1d
 {
 
@@ -9,97 +14,160 @@ namespace
 // Enough for the few lengths of a uniform mesh, which alternate.
 constexpr int kSlots = 4;
 
+const char* MotionsText(RigidMotions motions)
+{
+    return motions == RigidMotions::Lines ? "the straight lines" : "the constants";
+}
+
 } // namespace
 
-Assembler::Assembler(const Discretisation& discretisation, const Integrands& integrands)
-    : discretisation_(discretisation), integrands_(integrands), clock_(0),
-      nodes_(discretisation.interpolation().nodeCount()),
-      stride_(discretisation.unknown(1, 0)), sign_{1.0, 1.0, 1.0, 1.0}, local_(nodes_, 0.0)
+Assembler::Assembler(const Discretisation& discretisation, const WeakForm& form)
+    : discretisation_(discretisation),
+      binding_(std::make_unique<FormBinding>(form, discretisation.interpolation().isHermite())), clock_(0),
+      nodes_(discretisation.interpolation().nodeCount()), stride_(discretisation.unknown(1, 0)),
+      sign_{1.0, 1.0, 1.0, 1.0}, local_(nodes_, 0.0)
 {
+    signed_ = false;
     for (int k = 0; k < nodes_; ++k)
+    {
         sign_[k] = discretisation.sign(k);
+        signed_ = signed_ || sign_[k] != 1.0;
+    }
+    for (RigidMotions spared : {RigidMotions::Lines, RigidMotions::Constants, RigidMotions::None})
+        if (!binding_->stiffness(spared).empty())
+            groups_.push_back(spared);
     Element element(discretisation.interpolation().elementType(), nodes_, 0, discretisation.mesh().elementLength(0), 0,
                     RuleDigits::Full);
-    element.set_Object(integrands_.object);
-    if (integrands_.K != nullptr)
-        element.set_FunctionCalculK(integrands_.K);
-    if (integrands_.dK != nullptr)
-        element.set_FunctionCalculdK(integrands_.dK);
-    if (integrands_.M != nullptr)
-        element.set_FunctionCalculM(integrands_.M);
-    if (integrands_.F != nullptr)
-        element.set_FunctionCalculF(integrands_.F);
-    element.set_IntegrationPoint(integrands_.integrationPoint);
+    binding_->attach(element);
     slots_.reserve(kSlots);
     slots_.push_back({element, false, 0});
 }
 
-Element& Assembler::Prepare(int e, const double* U)
+Assembler::Slot& Assembler::slotFor(double length)
 {
-    const Mesh& mesh = discretisation_.mesh();
-    const double length = mesh.elementLength(e);
-    Slot* chosen = nullptr;
     for (Slot& slot : slots_)
         if (slot.element.get_m_db_Length() == length)
-        {
-            chosen = &slot;
-            break;
-        }
-    if (chosen == nullptr)
+            return slot;
+    Slot* chosen = nullptr;
+    if (slots_.size() < kSlots)
     {
-        if (slots_.size() < kSlots)
-        {
-            slots_.push_back(slots_.front()); // reserved: no slot moves
-            chosen = &slots_.back();
-        }
-        else
-        {
-            chosen = &slots_.front();
-            for (Slot& slot : slots_)
-                if (slot.lastUse < chosen->lastUse)
-                    chosen = &slot;
-        }
-        chosen->element.set_m_db_Length(length);
+        slots_.push_back(slots_.front()); // reserved: no slot moves
+        chosen = &slots_.back();
     }
-    chosen->lastUse = ++clock_;
+    else
+    {
+        chosen = &slots_.front();
+        for (Slot& slot : slots_)
+            if (slot.lastUse < chosen->lastUse)
+                chosen = &slot;
+    }
+    chosen->element.set_m_db_Length(length);
+    return *chosen;
+}
 
-    Element& element = chosen->element;
+Element& Assembler::prepare(int e, const double* U)
+{
+    const Mesh& mesh = discretisation_.mesh();
+    Slot& slot = slotFor(mesh.elementLength(e));
+    slot.lastUse = ++clock_;
+    binding_->beginElement(U == nullptr);
+
+    Element& element = slot.element;
     element.set_m_db_Origin(mesh.node(e));
     element.set_m_int_DataNumber(mesh.region(e));
     element.set_m_int_ElementNumber(e);
     // A linear assembly leaves an element's zero solution as it is (and
     // never reads local_).
-    if (U == nullptr && !chosen->holdsSolution)
+    if (U == nullptr && !slot.holdsSolution)
         return element;
     for (int k = 0; k < nodes_; ++k)
         local_[k] = U == nullptr ? 0.0 : sign_[k] * U[unknown(e, k)];
     element.set_m_db_Solution(local_);
-    chosen->holdsSolution = U != nullptr;
+    slot.holdsSolution = U != nullptr;
     return element;
 }
 
-void Assembler::AddMass(BandMatrix<double>& M)
+void Assembler::computeStiffness(Element& element, const FormBinding::Selection& parts)
+{
+    binding_->selectStiffness(parts, element);
+    element.CalculLocalMatrixK();
+    checkMisread();
+}
+
+void Assembler::selectedStiffness(Element& element, const FormBinding::Selection& parts, Matrix& K)
+{
+    computeStiffness(element, parts);
+    for (int i = 0; i < nodes_; ++i)
+        for (int j = 0; j < nodes_; ++j)
+            K[i][j] = sign_[i] * sign_[j] * element.get_m_mdb_K(i, j);
+}
+
+// A user's term declared to spare motions that it does not spare would have
+// its element matrices made to spare them: a different problem, silently.
+void Assembler::checkSpared(Element& element, int e, const FormBinding::Selection& parts,
+                            const ElementMotions& motions, const Matrix& K)
+{
+    bool declared = false;
+    for (const FormBinding::Part& part : parts)
+        declared = declared || part.term->declared;
+    if (!declared || SparesToRounding(K, nodes_, motions))
+        return;
+    for (const FormBinding::Part& part : parts)
+    {
+        Matrix alone;
+        selectedStiffness(element, FormBinding::Selection{part}, alone);
+        if (part.term->declared && !SparesToRounding(alone, nodes_, motions))
+        {
+            const Mesh& mesh = discretisation_.mesh();
+            throw ProblemError("the term '" + part.term->name + "' is declared to spare " +
+                               MotionsText(part.term->spares) + " but does not: its element matrix on [" +
+                               NumberText(mesh.node(e)) + ", " + NumberText(mesh.node(e + 1)) +
+                               "] times them is not zero (declare the motions it spares, or "
+                               "RigidMotions::None)");
+        }
+    }
+}
+
+void Assembler::checkMisread() const
+{
+    const Term* term = binding_->misread();
+    if (term == nullptr)
+        return;
+    if (term->role == Role::Load)
+        throw ProblemError("the term '" + term->name +
+                           "' reads the second derivative of the test function, which a load term is not given "
+                           "(it sees the value and the first derivative)");
+    throw ProblemError("the term '" + term->name +
+                       "' reads second derivatives, which Lagrange interpolation does not have across elements (its "
+                       "slopes jump at the nodes): use Interpolation::Hermite()");
+}
+
+void Assembler::addMass(BandMatrix<double>& M)
 {
     const int N = nodes_;
+    if (binding_->mass().empty())
+        return;
     for (int e = 0; e < discretisation_.mesh().elementCount(); ++e)
     {
-        Element& element = Prepare(e, nullptr);
+        Element& element = prepare(e, nullptr);
+        binding_->selectMass(element);
         element.CalculLocalMatrixM();
+        checkMisread();
         for (int i = 0; i < N; ++i)
             for (int j = 0; j < N; ++j)
                 M.At(unknown(e, i), unknown(e, j)) += sign_[i] * sign_[j] * element.get_m_mdb_M(i, j);
     }
 }
 
-double Assembler::StiffnessEnergy(const double* U)
+double Assembler::stiffnessEnergy(const double* U)
 {
     const int N = nodes_;
     long double energy = 0.0L;
-    double Ke[4][4];
+    Matrix Ke;
     for (int e = 0; e < discretisation_.mesh().elementCount(); ++e)
     {
-        Element& element = Prepare(e, U);
-        ElementStiffness(element, e, Ke);
+        Element& element = prepare(e, U);
+        elementStiffness(element, e, Ke);
         for (int i = 0; i < N; ++i)
             for (int j = 0; j < N; ++j)
                 energy += static_cast<long double>(U[unknown(e, i)]) * Ke[i][j] * U[unknown(e, j)];

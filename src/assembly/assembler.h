@@ -1,61 +1,53 @@
-#ifndef FEM1D_ASSEMBLER_H
-#define FEM1D_ASSEMBLER_H
+#ifndef FEM1D_ASSEMBLY_ASSEMBLER_H
+#define FEM1D_ASSEMBLY_ASSEMBLER_H
 
+#include <memory>
 #include <type_traits>
 #include <vector>
 
+#include "assembly/formbinding.h"
+#include "assembly/sparerigidmotions.h"
+#include "element.h"
 #include "linalg/bandmatrix.h"
 #include "mesh/discretisation.h"
-#include "element.h"
+#include "physics/weakform.h"
 #include "precision/extended.h"
-#include "assembly/sparerigidmotions.h"
 
 namespace fem1d
 {
 
-// The caller's physics: the object handed back to every integrand, the
-// integrands of K, dK, M and F (null where a solve does not need them), and
-// the caller's IntegrationPoint, written before every integrand call with
-// the physical place of the call (null: not needed).
+// Global assembly of a weak form's element contributions into band storage,
+// in the scalar type T of the target. A few Elements, with full-precision
+// rules, serve every mesh element in turn, each keeping its tables for one
+// length: an element whose length one of them has reuses it (the lengths
+// of a uniform mesh take a handful of values that differ by the rounding
+// of the coordinates), and only a new length refills the tables of the
+// element used longest ago. Each one's origin, data number and nodal values
+// are set for the mesh element before its terms are evaluated.
 //
-// The stiffness is K + K0. K0 (optional) holds the terms that resist rigid
-// motion (a reaction c u v, a foundation k w v), so that K can be declared
-// to spare the motions of rigidMotions: Arithmetic::Extended then makes
-// every element's K spare them to extended precision, which round-off in
-// the integrands would otherwise break.
-struct Integrands
-{
-    void* object = nullptr;
-    FunctionCalculK K = nullptr;
-    FunctionCalculK k0 = nullptr;
-    RigidMotions rigidMotions = RigidMotions::None;
-    FunctionCalculdK dK = nullptr;
-    FunctionCalculM M = nullptr;
-    FunctionCalculF F = nullptr;
-    IntegrationPoint* integrationPoint = nullptr;
-};
-
-// Global assembly of the element contributions into band storage, in the
-// scalar type T of the target. A few Elements, with full-precision rules,
-// serve every mesh element in turn, each keeping its tables for one length:
-// an element whose length one of them has reuses it (the lengths of a
-// uniform mesh take a handful of values that differ by the rounding of the
-// coordinates), and only a new length refills the tables of the element
-// used longest ago. Each one's origin, data number and nodal values are set
-// for the mesh element before the integrands run.
+// The stiffness terms are integrated in groups of the rigid motions they
+// spare; where T is extended each group's element matrix is made to spare
+// them exactly. A ProblemError names a user's term that does not spare
+// what it declares, or that reads a derivative it is not given.
 class Assembler
 {
 public:
-    Assembler(const Discretisation& discretisation, const Integrands& integrands);
+    // Both must outlive the assembler.
+    Assembler(const Discretisation& discretisation, const WeakForm& form);
 
     // Adds K(U) into K and F(U) into F (F may be null). U holds the global
     // unknowns; null stands for zero.
-    template <class T> void AddStiffnessAndLoad(const double* U, BandMatrix<T>& K, T* F);
-    // Adds K(U) + dK(U) into the tangent and K(U) U - F(U) into the residual.
-    template <class T> void AddTangentAndResidual(const double* U, BandMatrix<double>& tangent, T* residual);
-    void AddMass(BandMatrix<double>& M);
+    template <class T>
+    void addStiffnessAndLoad(const double* U, BandMatrix<T>& K, T* F);
+    // Adds K(U) plus the terms' tangents into the tangent, and K(U) U - F(U)
+    // into the residual.
+    template <class T>
+    void addTangentAndResidual(const double* U, BandMatrix<double>& tangent, T* residual);
+    void addMass(BandMatrix<double>& M);
     // The sum over the elements of u_e^T K_e(U) u_e.
-    double StiffnessEnergy(const double* U);
+    double stiffnessEnergy(const double* U);
+    // The time the terms see (Point::t).
+    void setTime(double t) { binding_->setTime(t); }
 
 private:
     struct Slot
@@ -64,67 +56,94 @@ private:
         bool holdsSolution; // its nodal values may be non-zero
         long lastUse;
     };
+    using Matrix = double[4][4];
 
     const Discretisation& discretisation_;
-    Integrands integrands_;
+    std::unique_ptr<FormBinding> binding_; // the elements point to it
     std::vector<Slot> slots_;
     long clock_;
-    int nodes_;                  // element functions
-    int stride_;                 // global unknowns from one element to the next
-    double sign_[4];             // element function -> global unknown
+    int nodes_;                 // element functions
+    int stride_;                // global unknowns from one element to the next
+    double sign_[4];            // element function -> global unknown
+    bool signed_;               // some sign is -1 (Hermite)
+    std::vector<RigidMotions> groups_; // the stiffness groups that have terms
     TNT::Array1D<double> local_; // one element's nodal values, in the element's signs
 
     // The element ready for mesh element e, with its nodal values (and
     // local_) taken from U; null stands for zero.
-    Element& Prepare(int e, const double* U);
-    // The prepared element's K + K0 in global signs, K made to spare its
-    // rigid motions where T is extended.
-    template <class T> void ElementStiffness(Element& element, int e, T (&out)[4][4]);
+    Element& prepare(int e, const double* U);
+    Slot& slotFor(double length);
+    // One K computation of the selected terms, left in the element, or
+    // copied in global signs.
+    void computeStiffness(Element& element, const FormBinding::Selection& parts);
+    void selectedStiffness(Element& element, const FormBinding::Selection& parts, Matrix& K);
+    // The prepared element's stiffness: each group of terms made to spare
+    // its rigid motions where T is extended.
+    template <class T>
+    void elementStiffness(Element& element, int e, T (&K)[4][4]);
+    void checkSpared(Element& element, int e, const FormBinding::Selection& parts, const ElementMotions& motions,
+                     const Matrix& K);
+    void checkMisread() const;
     int unknown(int e, int k) const { return stride_ * e + k; }
 };
 
-template <class T> void Assembler::ElementStiffness(Element& element, int e, T (&out)[4][4])
+template <class T>
+void Assembler::elementStiffness(Element& element, int e, T (&K)[4][4])
 {
     const int N = nodes_;
-    element.CalculLocalMatrixK();
-    if constexpr (std::is_same<T, double>::value)
+    bool first = true;
+    for (RigidMotions spared : groups_)
     {
-        // In double, sparing rigid motions to rounding is all there is.
+        const FormBinding::Selection& parts = binding_->stiffness(spared);
+        const bool project = !std::is_same<T, double>::value && spared != RigidMotions::None;
+        if (!project && !binding_->declares(spared))
+        {
+            // In double, sparing rigid motions to rounding is all there is.
+            computeStiffness(element, parts);
+            for (int i = 0; i < N; ++i)
+                for (int j = 0; j < N; ++j)
+                {
+                    const double k = signed_ ? sign_[i] * sign_[j] * element.get_m_mdb_K(i, j)
+                                             : element.get_m_mdb_K(i, j);
+                    K[i][j] = first ? T(k) : K[i][j] + T(k);
+                }
+            first = false;
+            continue;
+        }
+        Matrix Kd;
+        selectedStiffness(element, parts, Kd);
+        const ElementMotions motions = MotionsOf(spared, N, discretisation_.interpolation().isHermite(),
+                                                 discretisation_.mesh().elementLength(e));
+        checkSpared(element, e, parts, motions, Kd);
+        T Kg[4][4];
+        SpareRigidMotions(Kd, Kg, N, project ? motions : ElementMotions{});
         for (int i = 0; i < N; ++i)
             for (int j = 0; j < N; ++j)
-                out[i][j] = sign_[i] * sign_[j] * element.get_m_mdb_K(i, j);
+                K[i][j] = first ? Kg[i][j] : K[i][j] + Kg[i][j];
+        first = false;
     }
-    else
-    {
-        double Kd[4][4];
+    if (first)
         for (int i = 0; i < N; ++i)
             for (int j = 0; j < N; ++j)
-                Kd[i][j] = sign_[i] * sign_[j] * element.get_m_mdb_K(i, j);
-        SpareRigidMotions(Kd, out, N, discretisation_.interpolation().isHermite(), integrands_.rigidMotions,
-                          discretisation_.mesh().elementLength(e));
-    }
-    if (integrands_.k0 == nullptr)
-        return;
-    element.set_FunctionCalculK(integrands_.k0);
-    element.CalculLocalMatrixK();
-    element.set_FunctionCalculK(integrands_.K);
-    for (int i = 0; i < N; ++i)
-        for (int j = 0; j < N; ++j)
-            out[i][j] += T(sign_[i] * sign_[j] * element.get_m_mdb_K(i, j));
+                K[i][j] = T(0.0);
 }
 
-template <class T> void Assembler::AddStiffnessAndLoad(const double* U, BandMatrix<T>& K, T* F)
+template <class T>
+void Assembler::addStiffnessAndLoad(const double* U, BandMatrix<T>& K, T* F)
 {
     const int N = nodes_;
-    const int elements = discretisation_.mesh().elementCount();
-    const bool load = F != nullptr && integrands_.F != nullptr;
+    const bool load = F != nullptr && !binding_->loads().empty();
     T Ke[4][4];
-    for (int e = 0; e < elements; ++e)
+    for (int e = 0; e < discretisation_.mesh().elementCount(); ++e)
     {
-        Element& element = Prepare(e, U);
-        ElementStiffness(element, e, Ke);
+        Element& element = prepare(e, U);
+        elementStiffness(element, e, Ke);
         if (load)
+        {
+            binding_->selectLoads(element);
             element.CalculForce();
+            checkMisread();
+        }
         for (int i = 0; i < N; ++i)
         {
             const int gi = unknown(e, i);
@@ -136,33 +155,37 @@ template <class T> void Assembler::AddStiffnessAndLoad(const double* U, BandMatr
     }
 }
 
-template <class T> void Assembler::AddTangentAndResidual(const double* U, BandMatrix<double>& tangent, T* residual)
+template <class T>
+void Assembler::addTangentAndResidual(const double* U, BandMatrix<double>& tangent, T* residual)
 {
     const int N = nodes_;
-    const int elements = discretisation_.mesh().elementCount();
-    const bool load = integrands_.F != nullptr;
-    const bool derivative = integrands_.dK != nullptr;
+    const bool load = !binding_->loads().empty();
+    const bool tangents = !binding_->tangents().empty();
     T Ke[4][4];
-    for (int e = 0; e < elements; ++e)
+    Matrix dK{};
+    for (int e = 0; e < discretisation_.mesh().elementCount(); ++e)
     {
-        Element& element = Prepare(e, U);
-        ElementStiffness(element, e, Ke);
-        if (derivative)
-            element.CalculLocalMatrixdK();
+        Element& element = prepare(e, U);
+        elementStiffness(element, e, Ke);
+        if (tangents)
+            selectedStiffness(element, binding_->tangents(), dK);
         if (load)
+        {
+            binding_->selectLoads(element);
             element.CalculForce();
+            checkMisread();
+        }
         for (int i = 0; i < N; ++i)
         {
             const int gi = unknown(e, i);
-            T l_Residual(load ? -sign_[i] * element.get_m_mdb_F(i) : 0.0);
+            T sum(load ? -sign_[i] * element.get_m_mdb_F(i) : 0.0);
             for (int j = 0; j < N; ++j)
             {
-                const double dKij = derivative ? sign_[i] * sign_[j] * element.get_m_mdb_dK(i, j) : 0.0;
-                tangent.At(gi, unknown(e, j)) += ToDouble(Ke[i][j]) + dKij;
+                tangent.At(gi, unknown(e, j)) += ToDouble(Ke[i][j]) + dK[i][j];
                 // The global unknown is the element's coefficient times its sign.
-                l_Residual += Ke[i][j] * T(sign_[j] * local_[j]);
+                sum += Ke[i][j] * T(sign_[j] * local_[j]);
             }
-            residual[gi] += l_Residual;
+            residual[gi] += sum;
         }
     }
 }

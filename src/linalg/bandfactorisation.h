@@ -4,16 +4,10 @@
 #include <vector>
 
 #include "linalg/bandmatrix.h"
+#include "linalg/factorisationmethod.h"
 
 namespace fem1d
 {
-
-enum class FactorisationMethod
-{
-    Automatic, // Cholesky for a symmetric matrix, LU otherwise
-    Cholesky,
-    LU
-};
 
 // A banded matrix factorised by LAPACK: banded Cholesky (dpbtrf) for a
 // symmetric matrix, banded LU with partial pivoting (dgbtrf) otherwise. A

@@ -70,12 +70,12 @@ Mesh::Mesh(double start, double end, int numberOfElements, const std::vector<dou
         throw ProblemError("the mesh would have " + std::to_string(total) + " elements, above the limit of 1e9");
 
     nodes_.reserve(static_cast<std::size_t>(total) + 1);
-    dataNumber_.reserve(static_cast<std::size_t>(total));
+    regions_.reserve(static_cast<std::size_t>(total));
     nodes_.push_back(start);
     for (std::size_t s = 0; s < perSegment.size(); ++s)
     {
         AppendSegment(nodes_, ends[s], ends[s + 1], perSegment[s], grading);
-        dataNumber_.insert(dataNumber_.end(), perSegment[s], static_cast<int>(s));
+        regions_.insert(regions_.end(), perSegment[s], static_cast<int>(s));
     }
     checkLengths();
 }
@@ -88,7 +88,7 @@ Mesh::Mesh(const std::vector<double>& nodes)
         if (!std::isfinite(x))
             throw ProblemError("the node coordinate " + NumberText(x) + " is not a finite number");
     nodes_.assign(nodes.begin(), nodes.end());
-    dataNumber_.assign(nodes.size() - 1, 0);
+    regions_.assign(nodes.size() - 1, 0);
     checkLengths();
 }
 
@@ -100,6 +100,24 @@ void Mesh::checkLengths() const
                                NumberText(nodes_[e]) + " to x = " + NumberText(nodes_[e + 1]) +
                                " (nodes must be strictly ascending; a grading or a breakpoint may have made "
                                "elements shorter than the rounding of their coordinates)");
+}
+
+Mesh Mesh::refined() const
+{
+    const int n = elementCount();
+    std::vector<double> nodes;
+    nodes.reserve(2 * static_cast<std::size_t>(n) + 1);
+    for (int e = 0; e < n; ++e)
+    {
+        const double a = nodes_[e], b = nodes_[e + 1];
+        nodes.push_back(a);
+        nodes.push_back(a + 0.5 * (b - a));
+    }
+    nodes.push_back(end());
+    Mesh fine(nodes);
+    for (int e = 0; e < 2 * n; ++e)
+        fine.regions_[e] = regions_[e / 2];
+    return fine;
 }
 
 double Mesh::smallestElement() const

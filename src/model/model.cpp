@@ -20,12 +20,17 @@ void CheckFinite(const char* what, double x, double value)
 
 } // namespace
 
-Model::Model(Discretisation discretisation, const Integrands& integrands)
-    : discretisation_(std::move(discretisation)), integrands_(integrands)
+Model::Model(Discretisation discretisation, WeakForm form)
+    : discretisation_(std::move(discretisation)), form_(std::move(form)), conditions_(discretisation_.unknownCount())
 {
+    const Term* term = form_.needingContinuousSlopes();
+    if (term != nullptr && !discretisation_.interpolation().isHermite())
+        throw ProblemError("the term '" + term->name +
+                           "' needs second derivatives, which Lagrange interpolation does not have across elements "
+                           "(its slopes jump at the nodes): use Interpolation::Hermite()");
 }
 
-void Model::Fix(int unknown, double value)
+void Model::fix(int unknown, double value)
 {
     if (conditions_.isPrescribed(unknown))
         throw ProblemError(discretisation_.describe(unknown) + " is fixed twice");
@@ -35,13 +40,13 @@ void Model::Fix(int unknown, double value)
 void Model::fixValue(double x, double value)
 {
     CheckFinite("the fixed value", x, value);
-    Fix(discretisation_.valueUnknownAt(x), value);
+    fix(discretisation_.valueUnknownAt(x), value);
 }
 
 void Model::fixSlope(double x, double slope)
 {
     CheckFinite("the fixed slope", x, slope);
-    Fix(discretisation_.slopeUnknownAt(x), slope);
+    fix(discretisation_.slopeUnknownAt(x), slope);
 }
 
 void Model::addPointLoad(double x, double force)

@@ -1,24 +1,26 @@
 #ifndef FEM1D_MODEL_H
 #define FEM1D_MODEL_H
 
-#include "assembly/assembler.h"
-#include "model/conditions.h"
 #include "mesh/discretisation.h"
+#include "model/conditions.h"
+#include "physics/weakform.h"
 
 namespace fem1d
 {
 
 // A problem ready for a solver: the discretisation (mesh and unknowns), the
-// caller's integrands, and the conditions. Conditions given by position need
-// a node there (a breakpoint of the mesh); slopes and moments are dw/dx and
-// its conjugate, on Hermite discretisations only.
+// weak form, and the conditions. Conditions given by position need a node
+// there (a breakpoint of the mesh); slopes and moments are dw/dx and its
+// conjugate, on Hermite discretisations only. A ProblemError where the form
+// needs what the discretisation lacks (second derivatives without
+// continuous slopes).
 class Model
 {
 public:
-    Model(Discretisation discretisation, const Integrands& integrands);
+    Model(Discretisation discretisation, WeakForm form);
 
     const Discretisation& discretisation() const { return discretisation_; }
-    const Integrands& integrands() const { return integrands_; }
+    const WeakForm& form() const { return form_; }
     const Conditions& conditions() const { return conditions_; }
     // Conditions by unknown, for what the position helpers below do not cover.
     Conditions& conditions() { return conditions_; }
@@ -34,11 +36,11 @@ public:
 
 private:
     Discretisation discretisation_;
-    Integrands integrands_;
+    WeakForm form_;
     Conditions conditions_;
 
     // Prescribes an unknown once; a second time is a ProblemError.
-    void Fix(int unknown, double value);
+    void fix(int unknown, double value);
 };
 
 } // namespace fem1d

@@ -1,10 +1,10 @@
-#ifndef FEM1D_TRUST_H
-#define FEM1D_TRUST_H
+#ifndef FEM1D_RESULTS_ACCURACY_H
+#define FEM1D_RESULTS_ACCURACY_H
 
 #include <string>
 #include <vector>
 
-#include "solvers/settings.h"
+#include "precision/arithmetic.h"
 
 namespace fem1d
 {

@@ -23,15 +23,38 @@ std::shared_ptr<ShapeFunction> NewShape(const Interpolation& interpolation, TNT:
 
 constexpr int kNormPoints = 10;
 
+// The integral of f(e, x)^2 over the mesh by a Gauss rule of the given
+// points on each element, summed in long double.
+template <class F>
+long double IntegralOfSquare(const Mesh& mesh, int points, F f)
+{
+    const GaussLegendre rule(points, RuleDigits::Full);
+    long double sum = 0.0L;
+    for (int e = 0; e < mesh.elementCount(); ++e)
+    {
+        const double a = mesh.node(e), h = mesh.elementLength(e);
+        for (int t = 0; t < points; ++t)
+        {
+            const double x = a + 0.5 * h * (1.0 + rule.get_m_vdb_ptrPoints(t));
+            const double d = f(e, x);
+            sum += static_cast<long double>(d) * d * (0.5 * h * rule.get_m_vdb_ptrWeight(t));
+        }
+    }
+    return sum;
+}
+
 } // namespace
 
 FieldSolution::FieldSolution(Discretisation discretisation, LargeVector<double> unknowns)
     : discretisation_(std::move(discretisation)), unknowns_(std::move(unknowns)),
       shape_(NewShape(discretisation_.interpolation(), TNT::Array1D<double>(1, 0.0), 1.0))
 {
+    if (unknowns_.size() != static_cast<std::size_t>(discretisation_.unknownCount()))
+        throw ProblemError("a field of " + std::to_string(discretisation_.unknownCount()) + " unknowns was given " +
+                           std::to_string(unknowns_.size()) + " values");
 }
 
-double FieldSolution::Evaluate(double x, int order) const
+double FieldSolution::evaluate(double x, int order) const
 {
     const int e = discretisation_.mesh().findElement(x);
     if (e < 0)
@@ -45,6 +68,11 @@ double FieldSolution::evaluateIn(int e, double x, int order) const
 {
     const Mesh& mesh = discretisation_.mesh();
     const double start = mesh.node(e);
+    if (order == 3)
+    {
+        const double end = mesh.node(e + 1);
+        return (evaluateIn(e, end, 2) - evaluateIn(e, start, 2)) / (end - start);
+    }
     const double length = mesh.elementLength(e);
     double xi = 2.0 * (x - start) / length - 1.0;
     double h = length;
@@ -64,47 +92,34 @@ double FieldSolution::evaluateIn(int e, double x, int order) const
     return static_cast<double>(sum);
 }
 
-double FieldSolution::l2Error(const std::function<double(double)>& exact) const { return ErrorNorm(exact, 0); }
+double FieldSolution::l2Error(const std::function<double(double)>& exact) const { return errorNorm(exact, 0); }
 
 double FieldSolution::h1SeminormError(const std::function<double(double)>& exactDerivative) const
 {
-    return ErrorNorm(exactDerivative, 1);
+    return errorNorm(exactDerivative, 1);
 }
 
-double FieldSolution::ErrorNorm(const std::function<double(double)>& exact, int order) const
+double FieldSolution::errorNorm(const std::function<double(double)>& exact, int order) const
 {
-    const Mesh& mesh = discretisation_.mesh();
-    const GaussLegendre rule(kNormPoints, RuleDigits::Full);
-    const TNT::Array1D<double> points = rule.get_m_vdb_Points();
-    // The element functions tabulated at the rule's points, refilled where the length changes.
-    std::shared_ptr<ShapeFunction> table = NewShape(discretisation_.interpolation(), points, mesh.elementLength(0));
-    double tableLength = mesh.elementLength(0);
-    const int N = discretisation_.interpolation().nodeCount();
-    long double sum = 0.0L;
-    for (int e = 0; e < mesh.elementCount(); ++e)
+    return std::sqrt(IntegralOfSquare(discretisation_.mesh(), kNormPoints,
+                                      [&](int e, double x) { return evaluateIn(e, x, order) - exact(x); }));
+}
+
+double L2Difference(const FieldSolution& fine, const FieldSolution& coarse)
+{
+    const Mesh& coarseMesh = coarse.discretisation().mesh();
+    int c = 0;
+    const auto difference = [&](int e, double x)
     {
-        const double length = mesh.elementLength(e);
-        if (length != tableLength)
-        {
-            table->CalculPsiLookupTable(points, length);
-            tableLength = length;
-        }
-        const double J = 0.5 * length;
-        for (int t = 0; t < kNormPoints; ++t)
-        {
-            long double discrete = 0.0L;
-            for (int k = 0; k < N; ++k)
-            {
-                const double psi = order == 0 ? table->fPsi(k, t) : table->fdPsi(k, t);
-                discrete +=
-                    static_cast<long double>(discretisation_.sign(k) * psi) * unknowns_[discretisation_.unknown(e, k)];
-            }
-            const double x = mesh.node(e) + J * (1.0 + points[t]);
-            const long double error = discrete - exact(x);
-            sum += error * error * (J * rule.get_m_vdb_ptrWeight(t));
-        }
-    }
-    return static_cast<double>(std::sqrt(sum));
+        const Mesh& mesh = fine.discretisation().mesh();
+        const double middle = mesh.node(e) + 0.5 * mesh.elementLength(e);
+        while (c + 1 < coarseMesh.elementCount() && coarseMesh.node(c + 1) < middle)
+            ++c;
+        while (c > 0 && coarseMesh.node(c) > middle)
+            --c;
+        return fine.evaluateIn(e, x, 0) - coarse.evaluateIn(c, x, 0);
+    };
+    return std::sqrt(IntegralOfSquare(fine.discretisation().mesh(), 6, difference));
 }
 
 } // namespace fem1d

@@ -1,12 +1,12 @@
-#ifndef FEM1D_FIELDSOLUTION_H
-#define FEM1D_FIELDSOLUTION_H
+#ifndef FEM1D_RESULTS_FIELDSOLUTION_H
+#define FEM1D_RESULTS_FIELDSOLUTION_H
 
 #include <functional>
 #include <memory>
 
 #include "mesh/discretisation.h"
-#include "support/largevector.h"
 #include "shapefunction.h"
+#include "support/largevector.h"
 
 namespace fem1d
 {
@@ -17,6 +17,7 @@ namespace fem1d
 class FieldSolution
 {
 public:
+    // A ProblemError unless there is one value for each unknown.
     FieldSolution(Discretisation discretisation, LargeVector<double> unknowns);
 
     const Discretisation& discretisation() const { return discretisation_; }
@@ -24,11 +25,13 @@ public:
 
     // u, du/dx and d2u/dx2 at x in the domain, from the element that holds x
     // (the left one at a node shared by two). A ProblemError outside the domain.
-    double Value(double x) const { return Evaluate(x, 0); }
-    double Derivative(double x) const { return Evaluate(x, 1); }
-    double SecondDerivative(double x) const { return Evaluate(x, 2); }
-    // The derivative of order 0, 1 or 2 at x in element e, x within or at the
-    // ends of the element: one-sided values at its nodes.
+    double value(double x) const { return evaluate(x, 0); }
+    double derivative(double x) const { return evaluate(x, 1); }
+    double secondDerivative(double x) const { return evaluate(x, 2); }
+    // The derivative of order 0 to 3 at x in element e, x within or at the
+    // ends of the element: one-sided values at its nodes. The third, constant
+    // on an element of order 3 or less, is the difference of the second
+    // derivatives at its ends over its length.
     double evaluateIn(int e, double x, int order) const;
 
     // (integral of (u_h - u)^2)^(1/2) and (integral of (u_h' - u')^2)^(1/2),
@@ -41,9 +44,15 @@ private:
     LargeVector<double> unknowns_;
     std::shared_ptr<ShapeFunction> shape_; // evaluates the element functions anywhere
 
-    double Evaluate(double x, int order) const;
-    double ErrorNorm(const std::function<double(double)>& exact, int order) const;
+    double evaluate(double x, int order) const;
+    double errorNorm(const std::function<double(double)>& exact, int order) const;
 };
+
+// (integral of (fine - coarse)^2)^(1/2) over fine's mesh by a 6-point Gauss
+// rule on each of its elements, each evaluating coarse on the coarse
+// element that holds its middle: exact to rounding where fine's mesh
+// refines coarse's (Mesh::refined) and both are of order 3 or less.
+double L2Difference(const FieldSolution& fine, const FieldSolution& coarse);
 
 } // namespace fem1d
 

@@ -4,10 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "linalg/bandfactorisation.h"
-#include "results/fieldsolution.h"
-#include "solvers/settings.h"
+#include "linalg/factorisationmethod.h"
 #include "results/accuracy.h"
+#include "results/fieldsolution.h"
 
 namespace fem1d
 {
@@ -36,23 +35,23 @@ enum class Convergence
 class StaticSolution : public FieldSolution
 {
 public:
-    StaticSolution(FieldSolution field, std::vector<Reaction> reactions, FactorisationMethod method, Accuracy trust,
+    StaticSolution(FieldSolution field, std::vector<Reaction> reactions, FactorisationMethod method, Accuracy accuracy,
                    std::vector<double> residuals, Convergence convergence)
-        : FieldSolution(std::move(field)), reactions_(std::move(reactions)), method_(method), trust_(std::move(trust)),
+        : FieldSolution(std::move(field)), reactions_(std::move(reactions)), method_(method), accuracy_(std::move(accuracy)),
           residuals_(std::move(residuals)), convergence_(convergence)
     {
     }
 
     const std::vector<Reaction>& reactions() const { return reactions_; }
     FactorisationMethod method() const { return method_; }
-    const Accuracy& accuracy() const { return trust_; }
+    const Accuracy& accuracy() const { return accuracy_; }
     const std::vector<double>& residuals() const { return residuals_; }
     Convergence convergence() const { return convergence_; }
 
 private:
     std::vector<Reaction> reactions_;
     FactorisationMethod method_;
-    Accuracy trust_;
+    Accuracy accuracy_;
     std::vector<double> residuals_;
     Convergence convergence_;
 };

@@ -83,6 +83,16 @@ void ResidualOf(const BandMatrix<QuadExtended>& A, const QuadExtended* b, const 
     ResidualQuadDouble(A, b, x, r);
 }
 
+// The error left after the last correction d: about rate |d| / (1 - rate)
+// where the corrections converged, at least the unit roundoff.
+template <class Outcome>
+double ErrorLeft(const Outcome& outcome, double rate)
+{
+    const double last = outcome.corrections.empty() ? 1.0 : outcome.corrections.back();
+    const double left = rate < 1.0 ? last * rate / (1.0 - rate) : last;
+    return outcome.converged ? std::max(DBL_EPSILON, left) : std::max(DBL_EPSILON, last);
+}
+
 } // namespace
 
 template <class S>
@@ -120,52 +130,54 @@ template <class S> void RefinedSolver<S>::Residual(const S* b, const double* x, 
     ResidualOf(A_, b, x, r, extended_ != nullptr);
 }
 
-template <class S> typename RefinedSolver<S>::Outcome RefinedSolver<S>::Solve(const S* b, double* x)
+// The correction d = A^-1 r by the factorisation in use.
+template <class S>
+void RefinedSolver<S>::correction(const LargeVector<S>& r, LargeVector<double>& d) const
+{
+    const std::size_t n = r.size();
+    if (extended_)
+    {
+        LargeVector<Extended> e(n);
+        for (std::size_t i = 0; i < n; ++i)
+            e[i] = ToExtended(r[i]);
+        extended_->Solve(e.data());
+        for (std::size_t i = 0; i < n; ++i)
+            d[i] = to_double(e[i]);
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        d[i] = ToDouble(r[i]);
+    doubleValue_->Solve(d.data());
+}
+
+template <class S>
+typename RefinedSolver<S>::Outcome RefinedSolver<S>::Solve(const S* b, double* x)
 {
     const int n = A_.size();
     Outcome outcome{{}, 1.0, false};
     LargeVector<S> r(b, b + n);
-    LargeVector<Extended> extended(extended_ ? static_cast<std::size_t>(n) : 0);
     LargeVector<double> d(static_cast<std::size_t>(n));
     std::fill(x, x + n, 0.0);
     double previous = HUGE_VAL, rate = 1.0;
     for (int step = 0; step < kMaximumSteps; ++step)
     {
-        if (extended_)
-        {
-            extended.resize(static_cast<std::size_t>(n));
-            for (int i = 0; i < n; ++i)
-                extended[i] = ToExtended(r[i]);
-            extended_->Solve(extended.data());
-            for (int i = 0; i < n; ++i)
-                d[i] = to_double(extended[i]);
-        }
-        else
-        {
-            for (int i = 0; i < n; ++i)
-                d[i] = ToDouble(r[i]);
-            doubleValue_->Solve(d.data());
-        }
+        correction(r, d);
         for (int i = 0; i < n; ++i)
             x[i] += d[i];
-        const double correction = MaximumMagnitude(d.data(), static_cast<std::size_t>(n));
+        const double change = MaximumMagnitude(d.data(), d.size());
         const double size = MaximumMagnitude(x, static_cast<std::size_t>(n));
-        if (!std::isfinite(correction) || !std::isfinite(size))
+        if (!std::isfinite(change) || !std::isfinite(size))
             break;
-        outcome.corrections.push_back(size > 0.0 ? correction / size : 0.0);
-        if (correction <= DBL_EPSILON * size)
-        {
-            outcome.converged = true;
+        outcome.corrections.push_back(size > 0.0 ? change / size : 0.0);
+        // This correction, or the next one, is below x's rounding: x is as good as it gets.
+        outcome.converged = change <= DBL_EPSILON * size;
+        if (outcome.converged)
             break;
-        }
         if (step >= 1)
-            rate = correction / previous;
-        // The next correction would be below x's rounding: x is as good as it gets.
-        if (step >= 1 && rate <= kSlowRate && rate * correction <= DBL_EPSILON * size)
-        {
-            outcome.converged = true;
+            rate = change / previous;
+        outcome.converged = step >= 1 && rate <= kSlowRate && rate * change <= DBL_EPSILON * size;
+        if (outcome.converged)
             break;
-        }
         if (step >= 1 && rate > kSlowRate)
         {
             if (extended_)
@@ -174,13 +186,10 @@ template <class S> typename RefinedSolver<S>::Outcome RefinedSolver<S>::Solve(co
             previous = HUGE_VAL;
         }
         else
-            previous = correction;
+            previous = change;
         Residual(b, x, r.data());
     }
-    // The error left after the last correction d: about rate |d| / (1 - rate).
-    const double last = outcome.corrections.empty() ? 1.0 : outcome.corrections.back();
-    const double left = rate < 1.0 ? last * rate / (1.0 - rate) : last;
-    outcome.errorEstimate = outcome.converged ? std::max(DBL_EPSILON, left) : std::max(DBL_EPSILON, last);
+    outcome.errorEstimate = ErrorLeft(outcome, rate);
     return outcome;
 }
 

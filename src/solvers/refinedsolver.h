@@ -55,6 +55,7 @@ private:
 
     void FactoriseExtended();
     void Residual(const S* b, const double* x, S* r) const;
+    void correction(const LargeVector<S>& r, LargeVector<double>& d) const;
 };
 
 } // namespace fem1d

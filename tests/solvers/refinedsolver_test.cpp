@@ -6,10 +6,9 @@
 
 #include <cmath>
 
-#include "solvers/modalsolver.h"
-#include "physics.h"
+#include "fem1d.h"
+#include "testphysics.h"
 #include "assembly/sparerigidmotions.h"
-#include "solvers/staticsolver.h"
 
 using namespace fem1d;
 
@@ -66,8 +65,8 @@ TEST_P(CantileverTip, IsExactToRoundingWithExtendedArithmetic)
     model.fixValue(0.0, 0.0);
     model.fixSlope(0.0, 0.0);
     const StaticSolution s = SolveLinearStatic(model);
-    EXPECT_NEAR(s.Value(1.0), 0.125, 1e-12 * 0.125);
-    EXPECT_NEAR(s.Derivative(1.0), 1.0 / 6.0, 1e-12 / 6.0);
+    EXPECT_NEAR(s.value(1.0), 0.125, 1e-12 * 0.125);
+    EXPECT_NEAR(s.derivative(1.0), 1.0 / 6.0, 1e-12 / 6.0);
     EXPECT_EQ(s.accuracy().warning, "");
 }
 
@@ -103,7 +102,7 @@ TEST(Accuracy, AnAccuracyBeyondReachGivesAWarning)
     const StaticSolution s = SolveLinearStatic(model, settings);
     EXPECT_NE(s.accuracy().warning.find("too ill-conditioned even for extended arithmetic"), std::string::npos)
         << s.accuracy().warning;
-    EXPECT_NEAR(s.Value(1.0), 0.125, 1e-14); // the result itself is as good as it gets
+    EXPECT_NEAR(s.value(1.0), 0.125, 1e-14); // the result itself is as good as it gets
 }
 
 TEST(BandLU, PivotsWhereTheLeadingEntryVanishes)
@@ -137,7 +136,7 @@ TEST(SpareRigidMotions, MakesAnElementSpareItsLinesExactly)
     K[0][1] = std::nextafter(K[0][1], 0.0);
     K[1][0] = K[0][1];
     QuadExtended spared[4][4];
-    SpareRigidMotions(K, spared, 4, true, RigidMotions::Lines, h);
+    SpareRigidMotions(K, spared, 4, MotionsOf(RigidMotions::Lines, 4, true, h));
     const double line[4] = {-h / 2, 1.0, h / 2, 1.0}, constant[4] = {1.0, 0.0, 1.0, 0.0};
     for (int i = 0; i < 4; ++i)
     {

@@ -1,7 +1,7 @@
 // Static solves against closed forms: convergence orders of Poisson's
 // equation, Hermite beams exact at the nodes, Newton's method, reactions, and
 // the errors a user can act on.
-#include "solvers/staticsolver.h"
+#include "fem1d.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "physics.h"
+#include "testphysics.h"
 #include "expect_problem_error.h"
 
 using namespace fem1d;
@@ -110,13 +110,13 @@ TEST_P(HermiteBeam, CantileverUnderUniformLoad)
     model.fixSlope(0.0, 0.0);
     const StaticSolution s = SolveLinearStatic(model, In(GetParam()));
     const double tol = 1e-12;
-    EXPECT_NEAR(s.Value(kL), q * std::pow(kL, 4) / (8 * kEI), tol * 3);
-    EXPECT_NEAR(s.Derivative(kL), q * std::pow(kL, 3) / (6 * kEI), tol * 2);
+    EXPECT_NEAR(s.value(kL), q * std::pow(kL, 4) / (8 * kEI), tol * 3);
+    EXPECT_NEAR(s.derivative(kL), q * std::pow(kL, 3) / (6 * kEI), tol * 2);
     const Mesh& mesh = model.discretisation().mesh();
     for (int i = 0; i <= 6; ++i) // at the nodes, w = q x^2 (6 L^2 - 4 L x + x^2) / (24 EI)
     {
         const double x = mesh.node(i);
-        EXPECT_NEAR(s.Value(x), q * x * x * (6 * kL * kL - 4 * kL * x + x * x) / (24 * kEI), tol) << x;
+        EXPECT_NEAR(s.value(x), q * x * x * (6 * kL * kL - 4 * kL * x + x * x) / (24 * kEI), tol) << x;
     }
     ASSERT_EQ(s.reactions().size(), 2u);
     EXPECT_EQ(s.reactions()[0].kind, UnknownKind::Value);
@@ -137,9 +137,9 @@ TEST_P(HermiteBeam, CantileverUnderTipMomentBendsIntoAParabola)
     const StaticSolution s = SolveLinearStatic(model, In(GetParam()));
     for (double x : {0.4, 0.8, 1.3, 2.0})
     {
-        EXPECT_NEAR(s.Value(x), M0 * x * x / (2 * kEI), 1e-12) << x;
-        EXPECT_NEAR(s.Derivative(x), M0 * x / kEI, 1e-12) << x;
-        EXPECT_NEAR(s.SecondDerivative(x), M0 / kEI, 1e-11) << x;
+        EXPECT_NEAR(s.value(x), M0 * x * x / (2 * kEI), 1e-12) << x;
+        EXPECT_NEAR(s.derivative(x), M0 * x / kEI, 1e-12) << x;
+        EXPECT_NEAR(s.secondDerivative(x), M0 / kEI, 1e-11) << x;
     }
     EXPECT_NEAR(s.reactions()[0].value, 0.0, 1e-11);
     EXPECT_NEAR(s.reactions()[1].value, -M0, 1e-11);
@@ -164,7 +164,7 @@ TEST_P(HermiteBeam, SimplySupportedPointLoadBetweenTheUniformNodes)
     };
     const Mesh& mesh = model.discretisation().mesh();
     for (int i = 0; i <= mesh.elementCount(); ++i)
-        EXPECT_NEAR(s.Value(mesh.node(i)), exact(mesh.node(i)), 1e-13) << i;
+        EXPECT_NEAR(s.value(mesh.node(i)), exact(mesh.node(i)), 1e-13) << i;
     EXPECT_NEAR(s.reactions()[0].value, -P * bArm / kL, 1e-12);
     EXPECT_NEAR(s.reactions()[1].value, -P * a / kL, 1e-12);
 }
@@ -200,9 +200,9 @@ TEST(Reactions, BalanceLoadsSpringsAndRobinFlux)
     model.addPointLoad(0.75, P);
     model.addRobin(1.0, h, ambient);
     const StaticSolution s = SolveLinearStatic(model);
-    const double balance = s.reactions()[0].value + 1.5 + P - k * s.Value(0.5) - h * (s.Value(1.0) - ambient);
+    const double balance = s.reactions()[0].value + 1.5 + P - k * s.value(0.5) - h * (s.value(1.0) - ambient);
     EXPECT_NEAR(balance, 0.0, 1e-12);
-    EXPECT_DOUBLE_EQ(s.Value(0.0), 0.2);
+    EXPECT_DOUBLE_EQ(s.value(0.0), 0.2);
 }
 
 TEST(Convection, NonSymmetricSystemUsesLUAndConverges)
@@ -284,7 +284,7 @@ TEST(Newton, LinearProblemTakesOneStep)
     model.fixValue(1.0, 0.0);
     const StaticSolution s = SolveNewton(model);
     EXPECT_LE(s.residuals().size(), 3u);
-    EXPECT_NEAR(s.Value(0.5), 0.125, 1e-15); // u = x (1 - x) / 2, exact for order 2
+    EXPECT_NEAR(s.value(0.5), 0.125, 1e-15); // u = x (1 - x) / 2, exact for order 2
 }
 
 TEST(Newton, IterationLimitIsAnError)

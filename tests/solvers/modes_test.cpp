@@ -1,13 +1,14 @@
 // Natural frequencies against closed forms, with their convergence rates, and
 // the properties of the mode shapes.
-#include "solvers/modalsolver.h"
+#include "fem1d.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 
-#include "physics.h"
+#include "assembly/assembler.h"
+#include "testphysics.h"
 #include "expect_problem_error.h"
 
 using namespace fem1d;
@@ -110,7 +111,7 @@ TEST(Modes, ShapesAreMassOrthonormalAndSigned)
     const ModalSolution modes = SolveModes(model, 4);
     const Discretisation& disc = model.discretisation();
     BandMatrix<double> M(disc.unknownCount(), disc.halfBandwidth());
-    Assembler(disc, model.integrands()).AddMass(M);
+    Assembler(disc, model.form()).addMass(M);
     std::vector<double> Mphi(disc.unknownCount());
     for (int i = 0; i < 4; ++i)
     {
@@ -125,7 +126,7 @@ TEST(Modes, ShapesAreMassOrthonormalAndSigned)
             EXPECT_NEAR(product, i == j ? 1.0 : 0.0, 1e-10) << i << ", " << j;
         }
         // The largest value unknown is positive: here the tip's.
-        EXPECT_GT(modes.shape(i).Value(1.5), 0.0);
+        EXPECT_GT(modes.shape(i).value(1.5), 0.0);
     }
 }
 
@@ -146,7 +147,7 @@ TEST(Modes, FreeBarHasARigidModeOfFrequencyZero)
     EXPECT_LT(modes.omega(0), 1e-6);
     EXPECT_NEAR(modes.omega(1), kPi, 2e-3); // the first elastic mode of a free-free bar
     // The rigid mode is a uniform translation, unit in the mass norm: 1 / (rhoA L)^(1/2).
-    EXPECT_NEAR(modes.shape(0).Value(0.3), 1.0, 1e-8);
+    EXPECT_NEAR(modes.shape(0).value(0.3), 1.0, 1e-8);
 }
 
 struct BadRequest

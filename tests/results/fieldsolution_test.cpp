@@ -74,7 +74,7 @@ TEST(FieldSolution, OutsideTheDomainIsAnError)
 {
     const Discretisation d(Mesh(0.0, 1.0, 2), Interpolation::Lagrange(1));
     const FieldSolution field(d, LargeVector<double>(3, 0.0));
-    EXPECT_THROW(field.Value(1.5), ProblemError);
+    EXPECT_THROW(field.value(1.5), ProblemError);
 }
 
 } // namespace

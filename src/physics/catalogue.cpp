@@ -1,0 +1,110 @@
+#include "physics/catalogue.h"
+
+#include <utility>
+
+namespace fem1d::terms
+{
+
+namespace
+{
+
+Term Known(std::string name, Role role, RigidMotions spares, int derivatives, Integrand::Product product,
+           Coefficient coefficient)
+{
+    Term term;
+    term.name = std::move(name);
+    term.role = role;
+    term.spares = spares;
+    term.derivatives = derivatives;
+    term.integrand.product = product;
+    term.integrand.coefficient = std::move(coefficient);
+    return term;
+}
+
+} // namespace
+
+Term Diffusion(Coefficient a)
+{
+    return Known("diffusion", Role::Stiffness, RigidMotions::Constants, 1, Integrand::Product::SlopeSlope,
+                 std::move(a));
+}
+
+Term NonlinearDiffusion(Coefficient a, Coefficient beta)
+{
+    Term term =
+        Known("nonlinear diffusion", Role::Stiffness, RigidMotions::Constants, 1, Integrand::Product::SlopeSlope,
+              [a, beta](const Point& p) { return a(p) * (1.0 + beta(p) * p.u); });
+    Integrand tangent;
+    tangent.product = Integrand::Product::ValueSlope;
+    tangent.coefficient = [a, beta](const Point& p) { return a(p) * beta(p) * p.dudx; };
+    term.tangent = std::move(tangent);
+    return term;
+}
+
+Term Convection(Coefficient b)
+{
+    return Known("convection", Role::Stiffness, RigidMotions::Constants, 1, Integrand::Product::SlopeValue,
+                 std::move(b));
+}
+
+Term Reaction(Coefficient c)
+{
+    return Known("reaction", Role::Stiffness, RigidMotions::None, 0, Integrand::Product::ValueValue, std::move(c));
+}
+
+Term Bending(Coefficient EI)
+{
+    return Known("bending", Role::Stiffness, RigidMotions::Lines, 2, Integrand::Product::CurvatureCurvature,
+                 std::move(EI));
+}
+
+Term Foundation(Coefficient k)
+{
+    return Known("foundation", Role::Stiffness, RigidMotions::None, 0, Integrand::Product::ValueValue, std::move(k));
+}
+
+Term Mass(Coefficient m)
+{
+    return Known("mass", Role::Mass, RigidMotions::None, 0, Integrand::Product::ValueValue, std::move(m));
+}
+
+Term Source(Coefficient f)
+{
+    return Known("source", Role::Load, RigidMotions::None, 0, Integrand::Product::Value, std::move(f));
+}
+
+Term Load(Coefficient q)
+{
+    return Known("load", Role::Load, RigidMotions::None, 0, Integrand::Product::Value, std::move(q));
+}
+
+Term Stiffness(std::string name, BilinearFunction integrand, RigidMotions spares)
+{
+    Term term;
+    term.name = std::move(name);
+    term.role = Role::Stiffness;
+    term.spares = spares;
+    term.declared = spares != RigidMotions::None;
+    term.integrand.product = Integrand::Product::Bilinear;
+    term.integrand.bilinear = std::move(integrand);
+    return term;
+}
+
+Term Mass(std::string name, BilinearFunction integrand)
+{
+    Term term = Stiffness(std::move(name), std::move(integrand));
+    term.role = Role::Mass;
+    return term;
+}
+
+Term Load(std::string name, LinearFunction integrand)
+{
+    Term term;
+    term.name = std::move(name);
+    term.role = Role::Load;
+    term.integrand.product = Integrand::Product::Linear;
+    term.integrand.linear = std::move(integrand);
+    return term;
+}
+
+} // namespace fem1d::terms

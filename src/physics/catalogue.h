@@ -1,0 +1,49 @@
+#ifndef FEM1D_PHYSICS_CATALOGUE_H
+#define FEM1D_PHYSICS_CATALOGUE_H
+
+#include <string>
+
+#include "physics/coefficient.h"
+#include "physics/term.h"
+
+// The terms of a weak form, each a Term that knows its name, where it goes,
+// the rigid motions it spares and the derivatives it needs. u is the trial
+// function (w for a beam), v the test function; coefficients are constants
+// or callables of a Point.
+namespace fem1d::terms
+{
+
+// a u' v: -(a u')' in the equation. Spares the constants.
+Term Diffusion(Coefficient a);
+// a (1 + beta u) u' v' with its Newton tangent a beta du u' v' (du the
+// trial function): -(a (1 + beta u) u')' in the equation. Spares the constants.
+Term NonlinearDiffusion(Coefficient a, Coefficient beta);
+// b u' v: b u' in the equation. Spares the constants; not symmetric.
+Term Convection(Coefficient b);
+// c u v: c u in the equation (a fin's loss, an absorption).
+Term Reaction(Coefficient c);
+// EI w'' v'': (EI w'')'' in the equation. Spares the straight lines; needs
+// slopes continuous between elements (Interpolation::Hermite()).
+Term Bending(Coefficient EI);
+// k w v: an elastic foundation k w in the equation.
+Term Foundation(Coefficient k);
+// m u v into the mass matrix: m d2u/dt2 (or m du/dt) in the equation.
+Term Mass(Coefficient m);
+// f v into the load: a source f on the right-hand side.
+Term Source(Coefficient f);
+// q v into the load: a distributed load q on a beam.
+Term Load(Coefficient q);
+
+// The user's own terms, named for messages. A stiffness term may declare
+// the rigid motions it spares; that is checked on every element (its
+// matrix times each motion must vanish to rounding). On a discretisation
+// without continuous slopes the second derivatives a term is given are not
+// numbers, so that a term that reads them is reported, not silently wrong.
+Term Stiffness(std::string name, BilinearFunction integrand, RigidMotions spares = RigidMotions::None);
+Term Mass(std::string name, BilinearFunction integrand);
+// Load terms see the test function's value and first derivative.
+Term Load(std::string name, LinearFunction integrand);
+
+} // namespace fem1d::terms
+
+#endif

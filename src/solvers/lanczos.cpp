@@ -1,0 +1,129 @@
+#include "solvers/lanczos.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include <arpack/arpack.h>
+
+#include "precision/extended.h"
+#include "solvers/freerigidmotion.h"
+#include "solvers/shiftedsolves.h"
+#include "support/problemerror.h"
+
+namespace fem1d
+{
+
+namespace
+{
+
+// A start vector for Lanczos with a part along every mode, the same on every run.
+std::vector<double> StartVector(int n)
+{
+    std::vector<double> start(n);
+    std::uint64_t state = 0x9E3779B97F4A7C15ULL;
+    for (double& v : start)
+    {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        v = 0.5 + static_cast<double>(state >> 11) * 0x1.0p-53;
+    }
+    return start;
+}
+
+// sigma = 0 where K holds every rigid motion; otherwise a shift far below
+// the lowest elastic eigenvalues but large enough to make K - sigma M definite.
+template <class T>
+double Shift(const FreeSystem<T>& system, const Discretisation& discretisation)
+{
+    if (FreeRigidMotion(system.K, discretisation).empty())
+        return 0.0;
+    double ratio = 0.0;
+    for (int i = 0; i < system.K.size(); ++i)
+        if (system.M.At(i, i) > 0.0)
+            ratio = std::max(ratio, ToDouble(system.K.At(i, i)) / system.M.At(i, i));
+    return -1e-6 * ratio;
+}
+
+// ARPACK's state for the symmetric generalised problem in its shift-invert mode 3.
+struct Arnoldi
+{
+    int n, modes, vectors, workLength;
+    std::vector<double> residual, v, workd, workl;
+    a_int iparam[11] = {1, 0, 100, 1, 0, 0, 3, 0, 0, 0, 0};
+    a_int ipntr[14] = {};
+    a_int ido = 0, info = 1; // info 1: start from residual
+
+    Arnoldi(int size, int wanted)
+        : n(size), modes(wanted), vectors(std::min(size, std::max(2 * wanted + 1, 20))),
+          workLength(vectors * (vectors + 8)), residual(StartVector(size)),
+          v(static_cast<std::size_t>(size) * vectors), workd(3 * static_cast<std::size_t>(size)), workl(workLength)
+    {
+    }
+};
+
+// ARPACK's reverse communication: each request is a product with M or a
+// solve with K - sigma M, until it has converged or failed.
+template <class T>
+void Iterate(Arnoldi& a, const FreeSystem<T>& system, ShiftedSolves& solves)
+{
+    for (;;)
+    {
+        dsaupd_c(&a.ido, "G", a.n, "LM", a.modes, 0.0, a.residual.data(), a.vectors, a.v.data(), a.n, a.iparam,
+                 a.ipntr, a.workd.data(), a.workl.data(), a.workLength, &a.info);
+        double* x = a.workd.data() + a.ipntr[0] - 1;
+        double* y = a.workd.data() + a.ipntr[1] - 1;
+        if (a.ido == -1) // y = (K - sigma M)^-1 M x
+        {
+            system.M.Multiply(x, y);
+            solves.solve(y);
+        }
+        else if (a.ido == 1) // y = (K - sigma M)^-1 (M x), M x given
+        {
+            const double* Mx = a.workd.data() + a.ipntr[2] - 1;
+            std::copy(Mx, Mx + a.n, y);
+            solves.solve(y);
+        }
+        else if (a.ido == 2) // y = M x
+            system.M.Multiply(x, y);
+        else
+            break;
+    }
+    if (a.info == 1)
+        throw ProblemError("the Lanczos eigensolver did not converge in " + std::to_string(a.iparam[2]) +
+                           " restarts; " + std::to_string(a.iparam[4]) + " of the " + std::to_string(a.modes) +
+                           " modes converged");
+    if (a.info != 0)
+        throw ProblemError("the Lanczos eigensolver failed (ARPACK dsaupd, info " + std::to_string(a.info) + ")");
+}
+
+Eigenpairs Extract(Arnoldi& a, double sigma)
+{
+    Eigenpairs pairs{std::vector<double>(a.modes), std::vector<double>(static_cast<std::size_t>(a.n) * a.modes)};
+    std::vector<a_int> select(a.vectors, 1);
+    dseupd_c(1, "A", select.data(), pairs.values.data(), pairs.vectors.data(), a.n, sigma, "G", a.n, "LM", a.modes,
+             0.0, a.residual.data(), a.vectors, a.v.data(), a.n, a.iparam, a.ipntr, a.workd.data(), a.workl.data(),
+             a.workLength, &a.info);
+    if (a.info != 0)
+        throw ProblemError("the Lanczos eigensolver failed (ARPACK dseupd, info " + std::to_string(a.info) + ")");
+    return pairs;
+}
+
+} // namespace
+
+template <class T>
+Eigenpairs SolveLanczos(const FreeSystem<T>& system, int modes, const Discretisation& discretisation,
+                        Accuracy& accuracy)
+{
+    const double sigma = Shift(system, discretisation);
+    ShiftedSolves solves(system.K, system.M, sigma, discretisation);
+    Arnoldi arnoldi(system.K.size(), modes);
+    Iterate(arnoldi, system, solves);
+    Eigenpairs pairs = Extract(arnoldi, sigma);
+    accuracy = solves.accuracy();
+    return pairs;
+}
+
+template Eigenpairs SolveLanczos(const FreeSystem<double>&, int, const Discretisation&, Accuracy&);
+template Eigenpairs SolveLanczos(const FreeSystem<Extended>&, int, const Discretisation&, Accuracy&);
+
+} // namespace fem1d

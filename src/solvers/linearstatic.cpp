@@ -1,0 +1,111 @@
+#include "solvers/linearstatic.h"
+
+#include <cfloat>
+
+#include "assembly/applyconditions.h"
+#include "assembly/assembler.h"
+#include "linalg/vectornorms.h"
+#include "solvers/refinedsolver.h"
+#include "solvers/solvesupport.h"
+#include "solvers/systemfactorisation.h"
+
+namespace fem1d
+{
+
+namespace
+{
+
+// The assembled system K U = F in S, conditions applied, with the rows of
+// the prescribed unknowns kept for the reactions.
+template <class S>
+struct System
+{
+    BandMatrix<S> K;
+    LargeVector<S> F;
+    std::unique_ptr<PrescribedRows<S>> rows;
+};
+
+template <class S>
+System<S> AssembleSystem(const Model& model)
+{
+    const Discretisation& discretisation = model.discretisation();
+    const Conditions& conditions = model.conditions();
+    const int n = discretisation.unknownCount();
+    System<S> system{BandMatrix<S>(n, discretisation.halfBandwidth()), Zeros<S>(n), nullptr};
+    {
+        Assembler assembler(discretisation, model.form());
+        assembler.addStiffnessAndLoad(nullptr, system.K, system.F.data());
+    }
+    AddConditionStiffness(conditions, system.K);
+    AddConditionLoads(conditions, system.F.data());
+    system.rows = std::make_unique<PrescribedRows<S>>(conditions, system.K, system.F.data());
+    return system;
+}
+
+StaticSolution SolveLinearDouble(const Model& model, const SolverSettings& settings)
+{
+    const Discretisation& discretisation = model.discretisation();
+    System<double> system = AssembleSystem<double>(model);
+    LargeVector<double> U = std::move(system.F); // the load, then the solution
+
+    const BandFactorisation factorisation = FactoriseSystem(std::move(system.K), settings.method, discretisation);
+    const double loadSize = MaximumMagnitude(U.data(), U.size());
+    factorisation.Solve(U.data());
+    CheckFinite(discretisation, U.data());
+
+    Accuracy accuracy;
+    const double condition = ConditionLowerBound(factorisation, MaximumMagnitude(U.data(), U.size()), loadSize);
+    accuracy.errorEstimate = std::min(1.0, DBL_EPSILON * condition);
+    accuracy.warning = AccuracyWarning(accuracy, settings.accuracy);
+    std::vector<Reaction> reactions = MakeReactions(model, system.rows->Reactions(U.data()));
+    return StaticSolution(FieldSolution(discretisation, std::move(U)), std::move(reactions), factorisation.method(),
+                          std::move(accuracy), {}, Convergence::Linear);
+}
+
+// The system in S: Extended, or QuadExtended where double-double's rounding
+// would show (see NeedsQuadExtended).
+template <class S>
+StaticSolution SolveLinearExtended(const Model& model, const SolverSettings& settings)
+{
+    const Discretisation& discretisation = model.discretisation();
+    const System<S> system = AssembleSystem<S>(model);
+
+    RefinedSolver<S> solver(system.K, settings.method, discretisation);
+    LargeVector<double> U = Zeros<double>(discretisation.unknownCount());
+    const typename RefinedSolver<S>::Outcome outcome = solver.Solve(system.F.data(), U.data());
+    CheckFinite(discretisation, U.data());
+
+    Accuracy accuracy;
+    accuracy.arithmetic = Arithmetic::Extended;
+    accuracy.errorEstimate = outcome.errorEstimate;
+    accuracy.corrections = outcome.corrections;
+    accuracy.extendedFactorisation = solver.usesExtendedFactorisation();
+    accuracy.warning = AccuracyWarning(accuracy, settings.accuracy);
+    std::vector<Reaction> reactions = MakeReactions(model, system.rows->Reactions(U.data()));
+    return StaticSolution(FieldSolution(discretisation, std::move(U)), std::move(reactions), solver.method(),
+                          std::move(accuracy), {}, Convergence::Linear);
+}
+
+// A fourth-order problem's condition grows as (L / h)^4: beyond some 1e17
+// (shortest elements below L / 20000) a system rounded at 1e-32 would show
+// that rounding at 1e-15 and more, so it is held in quad-double.
+// Second-order problems stay in double-double up to their 1e16.
+bool NeedsQuadExtended(const Discretisation& discretisation)
+{
+    const Mesh& mesh = discretisation.mesh();
+    return discretisation.interpolation().isHermite() && mesh.end() - mesh.start() > 20000.0 * mesh.smallestElement();
+}
+
+} // namespace
+
+StaticSolution SolveLinearStatic(const Model& model, const SolverSettings& settings)
+{
+    RequireStiffness(model);
+    RequireLinear(model);
+    if (settings.arithmetic == Arithmetic::Double)
+        return SolveLinearDouble(model, settings);
+    return NeedsQuadExtended(model.discretisation()) ? SolveLinearExtended<QuadExtended>(model, settings)
+                                                     : SolveLinearExtended<Extended>(model, settings);
+}
+
+} // namespace fem1d

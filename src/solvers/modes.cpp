@@ -1,0 +1,118 @@
+#include "solvers/modes.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <numeric>
+#include <string>
+
+#include "assembly/applyconditions.h"
+#include "assembly/assembler.h"
+#include "linalg/bandfactorisation.h"
+#include "precision/extended.h"
+#include "solvers/eigensystem.h"
+#include "solvers/lanczos.h"
+#include "solvers/solvesupport.h"
+#include "solvers/wholespectrum.h"
+#include "support/problemerror.h"
+
+namespace fem1d
+{
+
+namespace
+{
+
+template <class T>
+FreeSystem<T> AssembleFreeSystem(const Model& model)
+{
+    const Discretisation& discretisation = model.discretisation();
+    const int n = discretisation.unknownCount();
+    const int kd = discretisation.halfBandwidth();
+    BandMatrix<T> K(n, kd);
+    BandMatrix<double> M(n, kd);
+    Assembler assembler(discretisation, model.form());
+    assembler.addStiffnessAndLoad<T>(nullptr, K, nullptr);
+    assembler.addMass(M);
+    AddConditionStiffness(model.conditions(), K);
+    return Restrict(model.conditions(), K, M);
+}
+
+template <class T>
+void CheckEigensystem(const FreeSystem<T>& system, int modes, const Discretisation& discretisation)
+{
+    const int nf = static_cast<int>(system.unknowns.size());
+    if (modes < 1 || modes > nf)
+        throw ProblemError("the problem has " + std::to_string(nf) + " free unknowns, so 1 to " + std::to_string(nf) +
+                           " modes can be asked for, not " + std::to_string(modes));
+    if (!BandFactorisation::isSymmetric(RoundedTo<double>(system.K)))
+        throw ProblemError("a modal analysis needs a symmetric stiffness matrix: a stiffness term is not "
+                           "symmetric (a convection term?)");
+    if (!BandFactorisation::isSymmetric(system.M))
+        throw ProblemError("a modal analysis needs a symmetric mass matrix: a mass term is not symmetric");
+    for (int i = 0; i < nf; ++i)
+        if (!(system.M.At(i, i) > 0.0))
+            throw ProblemError("the mass matrix is not positive definite at " +
+                               discretisation.describe(system.unknowns[i]) +
+                               ": a mass coefficient is zero or negative there");
+}
+
+// The pairs in ascending order, each shape over all unknowns and signed by the one rule.
+template <class T>
+ModalSolution SortedModes(const Eigenpairs& pairs, const FreeSystem<T>& system, const Discretisation& discretisation,
+                          Accuracy accuracy)
+{
+    const int modes = static_cast<int>(pairs.values.size());
+    const int nf = static_cast<int>(system.unknowns.size());
+    std::vector<int> order(modes);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return pairs.values[a] < pairs.values[b]; });
+    std::vector<double> eigenvalues;
+    std::vector<FieldSolution> shapes;
+    for (int mode : order)
+    {
+        if (!std::isfinite(pairs.values[mode]))
+            throw ProblemError("the eigensolver returned a value that is not finite: a coefficient is not finite");
+        const double* vector = pairs.vectors.data() + static_cast<std::size_t>(mode) * nf;
+        LargeVector<double> U(static_cast<std::size_t>(discretisation.unknownCount()), 0.0);
+        for (int i = 0; i < nf; ++i)
+            U[system.unknowns[i]] = vector[i];
+        const double sign = ModeShapeSign(discretisation, U);
+        for (int i = 0; i < nf; ++i) // the prescribed zeros stay +0
+            U[system.unknowns[i]] *= sign;
+        eigenvalues.push_back(pairs.values[mode]);
+        shapes.emplace_back(discretisation, std::move(U));
+    }
+    return ModalSolution(std::move(eigenvalues), std::move(shapes), std::move(accuracy));
+}
+
+template <class T>
+ModalSolution SolveModesIn(const Model& model, int modes, const SolverSettings& settings)
+{
+    const Discretisation& discretisation = model.discretisation();
+    const FreeSystem<T> system = AssembleFreeSystem<T>(model);
+    CheckEigensystem(system, modes, discretisation);
+    Accuracy accuracy;
+    accuracy.arithmetic = settings.arithmetic;
+    accuracy.errorEstimate = DBL_EPSILON;
+    const int nf = static_cast<int>(system.unknowns.size());
+    const Eigenpairs pairs = nf <= std::max(2 * modes + 1, 20)
+                                 ? SolveWholeSpectrum(system, modes)
+                                 : SolveLanczos(system, modes, discretisation, accuracy);
+    accuracy.warning = AccuracyWarning(accuracy, settings.accuracy);
+    return SortedModes(pairs, system, discretisation, std::move(accuracy));
+}
+
+} // namespace
+
+ModalSolution SolveModes(const Model& model, int modes, const SolverSettings& settings)
+{
+    RequireStiffness(model);
+    if (!model.form().has(Role::Mass))
+        throw ProblemError("the mass matrix is not positive definite: the weak form has no mass term (or only zero "
+                           "ones), and a modal analysis needs one (terms::Mass)");
+    RequireLinear(model);
+    return settings.arithmetic == Arithmetic::Double ? SolveModesIn<double>(model, modes, settings)
+                                                     : SolveModesIn<Extended>(model, modes, settings);
+}
+
+} // namespace fem1d

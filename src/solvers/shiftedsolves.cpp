@@ -1,0 +1,63 @@
+#include "solvers/shiftedsolves.h"
+
+#include <algorithm>
+#include <cfloat>
+
+#include "support/problemerror.h"
+
+namespace fem1d
+{
+
+namespace
+{
+
+template <class T>
+BandMatrix<T> Shifted(const BandMatrix<T>& K, const BandMatrix<double>& M, double sigma)
+{
+    BandMatrix<T> shifted = K;
+    const int n = K.size(), kd = K.halfBandwidth();
+    if (sigma != 0.0)
+        for (int j = 0; j < n; ++j)
+            for (int i = std::max(0, j - kd); i <= std::min(n - 1, j + kd); ++i)
+                shifted.At(i, j) -= T(sigma) * T(M.At(i, j));
+    return shifted;
+}
+
+} // namespace
+
+ShiftedSolves::ShiftedSolves(const BandMatrix<double>& K, const BandMatrix<double>& M, double sigma,
+                             const Discretisation& discretisation)
+{
+    double_ = std::make_unique<BandFactorisation>(Shifted(K, M, sigma), FactorisationMethod::Cholesky);
+    if (!double_->succeeded())
+        throw ProblemError("the stiffness matrix is not positive semi-definite at " +
+                           discretisation.describe(double_->failedUnknown()) +
+                           ": a stiffness coefficient is negative there");
+    if (!(double_->smallestPivotRatio() > 16 * DBL_EPSILON))
+        throw ProblemError("the stiffness matrix is singular to double precision: the mesh is too fine for "
+                           "Arithmetic::Double (extended arithmetic solves it)");
+    accuracy_.errorEstimate = std::min(1.0, DBL_EPSILON / std::max(double_->smallestPivotRatio(), DBL_MIN));
+}
+
+ShiftedSolves::ShiftedSolves(const BandMatrix<Extended>& K, const BandMatrix<double>& M, double sigma,
+                             const Discretisation& discretisation)
+    : shifted_(Shifted(K, M, sigma)),
+      refined_(std::make_unique<RefinedSolver<Extended>>(shifted_, FactorisationMethod::Cholesky, discretisation)),
+      right_(static_cast<std::size_t>(K.size()))
+{
+    accuracy_.arithmetic = Arithmetic::Extended;
+    accuracy_.errorEstimate = DBL_EPSILON;
+}
+
+void ShiftedSolves::solve(double* y)
+{
+    if (double_)
+        return double_->Solve(y);
+    for (std::size_t i = 0; i < right_.size(); ++i)
+        right_[i] = Extended(y[i]);
+    const RefinedSolver<Extended>::Outcome outcome = refined_->Solve(right_.data(), y);
+    accuracy_.errorEstimate = std::max(accuracy_.errorEstimate, outcome.errorEstimate);
+    accuracy_.extendedFactorisation = refined_->usesExtendedFactorisation();
+}
+
+} // namespace fem1d

@@ -1,0 +1,40 @@
+#ifndef FEM1D_SOLVERS_SHIFTEDSOLVES_H
+#define FEM1D_SOLVERS_SHIFTEDSOLVES_H
+
+#include <memory>
+
+#include "linalg/bandfactorisation.h"
+#include "mesh/discretisation.h"
+#include "precision/extended.h"
+#include "results/accuracy.h"
+#include "solvers/refinedsolver.h"
+
+namespace fem1d
+{
+
+// The solves of shift-invert Lanczos, y = (K - sigma M)^-1 y, and what they
+// can vouch for.
+class ShiftedSolves
+{
+public:
+    // Double: a banded Cholesky factorisation of K - sigma M.
+    ShiftedSolves(const BandMatrix<double>& K, const BandMatrix<double>& M, double sigma,
+                  const Discretisation& discretisation);
+    // Extended: K - sigma M in extended precision, solved by refinement.
+    ShiftedSolves(const BandMatrix<Extended>& K, const BandMatrix<double>& M, double sigma,
+                  const Discretisation& discretisation);
+
+    void solve(double* y);
+    const Accuracy& accuracy() const { return accuracy_; }
+
+private:
+    std::unique_ptr<BandFactorisation> double_;
+    BandMatrix<Extended> shifted_;
+    std::unique_ptr<RefinedSolver<Extended>> refined_;
+    LargeVector<Extended> right_;
+    Accuracy accuracy_;
+};
+
+} // namespace fem1d
+
+#endif

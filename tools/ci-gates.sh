@@ -51,6 +51,15 @@ done
 echo "== installed package used by another project"
 BUILD_DIR="$ROOT_DIR/build"
 quietly cmake --install "$BUILD_DIR" --prefix "$WORK_DIR/prefix"
+# The user layer reaches no header of QD, ARPACK or the memory advice: a
+# consumer needs those libraries to link, not their headers.
+printf '#include <fem1d.h>\n' >"$WORK_DIR/reach.cpp"
+reached="$(g++ -std=c++17 -E -I"$WORK_DIR/prefix/include/fem1d" -I/usr/include "$WORK_DIR/reach.cpp" |
+    grep -E '^# [0-9]+ "[^"]*(/qd/|sys/mman|arpack)' | awk '{print $3}' | sort -u || true)"
+if [ -n "$reached" ]; then
+    echo "fem1d.h reaches internal headers: $reached" >&2
+    exit 1
+fi
 quietly cmake -S "$ROOT_DIR/examples/consumer" -B "$WORK_DIR/consumer" -DCMAKE_PREFIX_PATH="$WORK_DIR/prefix"
 quietly cmake --build "$WORK_DIR/consumer"
 beam_output="$("$WORK_DIR/consumer/beam")"

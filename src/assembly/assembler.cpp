@@ -94,6 +94,13 @@ void Assembler::computeStiffness(Element& element, const FormBinding::Selection&
     checkMisread();
 }
 
+void Assembler::computeLoad(Element& element)
+{
+    binding_->selectLoads(element);
+    element.CalculForce();
+    checkMisread();
+}
+
 void Assembler::selectedStiffness(Element& element, const FormBinding::Selection& parts, Matrix& K)
 {
     computeStiffness(element, parts);

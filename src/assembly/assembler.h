@@ -83,6 +83,8 @@ private:
     void elementStiffness(Element& element, int e, T (&K)[4][4]);
     void checkSpared(Element& element, int e, const FormBinding::Selection& parts, const ElementMotions& motions,
                      const Matrix& K);
+    // The element's F of the load terms, left in the element.
+    void computeLoad(Element& element);
     void checkMisread() const;
     int unknown(int e, int k) const { return stride_ * e + k; }
 };
@@ -139,11 +141,7 @@ void Assembler::addStiffnessAndLoad(const double* U, BandMatrix<T>& K, T* F)
         Element& element = prepare(e, U);
         elementStiffness(element, e, Ke);
         if (load)
-        {
-            binding_->selectLoads(element);
-            element.CalculForce();
-            checkMisread();
-        }
+            computeLoad(element);
         for (int i = 0; i < N; ++i)
         {
             const int gi = unknown(e, i);
@@ -170,11 +168,7 @@ void Assembler::addTangentAndResidual(const double* U, BandMatrix<double>& tange
         if (tangents)
             selectedStiffness(element, binding_->tangents(), dK);
         if (load)
-        {
-            binding_->selectLoads(element);
-            element.CalculForce();
-            checkMisread();
-        }
+            computeLoad(element);
         for (int i = 0; i < N; ++i)
         {
             const int gi = unknown(e, i);

@@ -1,5 +1,6 @@
 #include "assembly/assembler.h"
 
+#include <cmath>
 #include <string>
 
 #include "support/numbertext.h"
@@ -92,6 +93,10 @@ void Assembler::computeStiffness(Element& element, const FormBinding::Selection&
     binding_->selectStiffness(parts, element);
     element.CalculLocalMatrixK();
     checkMisread();
+    for (int i = 0; i < nodes_; ++i)
+        for (int j = 0; j < nodes_; ++j)
+            if (!std::isfinite(element.get_m_mdb_K(i, j)))
+                throwNotFinite(element, "stiffness");
 }
 
 void Assembler::computeLoad(Element& element)
@@ -99,6 +104,21 @@ void Assembler::computeLoad(Element& element)
     binding_->selectLoads(element);
     element.CalculForce();
     checkMisread();
+    for (int i = 0; i < nodes_; ++i)
+        if (!std::isfinite(element.get_m_mdb_F(i)))
+            throwNotFinite(element, "load");
+}
+
+// Numbers beyond double's range in an element matrix would reach the
+// solvers as infinities and NaNs, and come out as anything.
+void Assembler::throwNotFinite(Element& element, const char* what) const
+{
+    const Mesh& mesh = discretisation_.mesh();
+    const int e = element.get_m_int_ElementNumber();
+    throw ProblemError("the " + std::string(what) + " of the element on [" + NumberText(mesh.node(e)) + ", " +
+                       NumberText(mesh.node(e + 1)) + "] is not a finite number: a coefficient there is not finite, "
+                       "or its numbers exceed double precision's range for an element of length " +
+                       NumberText(mesh.elementLength(e)) + " (choose other units)");
 }
 
 void Assembler::selectedStiffness(Element& element, const FormBinding::Selection& parts, Matrix& K)
@@ -160,6 +180,10 @@ void Assembler::addMass(BandMatrix<double>& M)
         binding_->selectMass(element);
         element.CalculLocalMatrixM();
         checkMisread();
+        for (int i = 0; i < N; ++i)
+            for (int j = 0; j < N; ++j)
+                if (!std::isfinite(element.get_m_mdb_M(i, j)))
+                    throwNotFinite(element, "mass");
         for (int i = 0; i < N; ++i)
             for (int j = 0; j < N; ++j)
                 M.At(unknown(e, i), unknown(e, j)) += sign_[i] * sign_[j] * element.get_m_mdb_M(i, j);

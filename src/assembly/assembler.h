@@ -86,6 +86,7 @@ private:
     // The element's F of the load terms, left in the element.
     void computeLoad(Element& element);
     void checkMisread() const;
+    [[noreturn]] void throwNotFinite(Element& element, const char* what) const;
     int unknown(int e, int k) const { return stride_ * e + k; }
 };
 

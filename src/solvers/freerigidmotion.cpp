@@ -51,13 +51,16 @@ struct Energies
 struct MotionValues
 {
     const Discretisation& discretisation;
+    const std::vector<int>* unknowns; // system index -> unknown; null: the same
     double centre, length;
 
-    double Translation(int d) const { return discretisation.kind(d) == UnknownKind::Value ? 1.0 : 0.0; }
+    int unknown(int d) const { return unknowns != nullptr ? (*unknowns)[d] : d; }
+    double Translation(int d) const { return discretisation.kind(unknown(d)) == UnknownKind::Value ? 1.0 : 0.0; }
     double Rotation(int d) const
     {
-        return discretisation.kind(d) == UnknownKind::Value ? (discretisation.position(d) - centre) / length
-                                                            : 1.0 / length;
+        return discretisation.kind(unknown(d)) == UnknownKind::Value
+                   ? (discretisation.position(unknown(d)) - centre) / length
+                   : 1.0 / length;
     }
 };
 
@@ -91,61 +94,42 @@ template <class T> Energies TranslationEnergy(const BandMatrix<T>& K)
     double magnitude = 0.0;
     for (int block = 0; block < n; block += 64)
     {
-        T l_Sum(0.0);
+        T sum(0.0);
         for (int j = block; j < std::min(n, block + 64); ++j)
         {
-            const T* l_ptrColumn = K.data() + static_cast<std::size_t>(j) * ld + kd - j;
+            const T* column = K.data() + static_cast<std::size_t>(j) * ld + kd - j;
             for (int i = std::max(0, j - kd); i <= std::min(n - 1, j + kd); ++i)
             {
-                l_Sum += l_ptrColumn[i];
-                magnitude += Magnitude(l_ptrColumn[i]);
+                sum += column[i];
+                magnitude += Magnitude(column[i]);
             }
         }
-        form.Add(l_Sum);
+        form.Add(sum);
     }
     return {form.Value(), magnitude};
 }
 
 // Within this of the magnitude of its energy, a motion's energy counts as
-// none: what rounding leaves of an exactly free motion, in each type.
+// none: what rounding leaves of an exactly free motion, in each type. An
+// extended system's element matrices spare their motions to its own
+// precision, each leaving some units in the last place of its magnitude,
+// which add up as a random walk over the n unknowns: the threshold does not
+// grow with the contrast of element sizes (a graded mesh), only with the
+// square root of their number.
 double Threshold(double, int) { return 64 * DBL_EPSILON; }
-template <class T> double Threshold(const T& x, int n) { return 64.0 * n * UnitRoundoff(x); }
-
-} // namespace
-
-template <class T> std::string FreeRigidMotion(const BandMatrix<T>& K, const Discretisation& discretisation)
+template <class T>
+double Threshold(const T& x, int n)
 {
-    const Mesh& mesh = discretisation.mesh();
-    const double threshold = Threshold(T(0.0), K.size());
-    if (!discretisation.interpolation().isHermite())
-    {
-        const Energies TT = TranslationEnergy(K);
-        return std::fabs(to_double(TT.form)) > threshold * TT.magnitude ? "" : "a translation";
-    }
+    return 64.0 * std::sqrt(static_cast<double>(n)) * UnitRoundoff(x);
+}
 
-    const MotionValues r{discretisation, 0.5 * (mesh.start() + mesh.end()), mesh.end() - mesh.start()};
-    auto translation = [&](int d) { return r.Translation(d); };
-    auto rotation = [&](int d) { return r.Rotation(d); };
-    const Energies TT = Energy(K, translation, translation);
-    const Energies RR = Energy(K, rotation, rotation);
-    const Energies TR = Energy(K, translation, rotation);
-    const Energies RT = Energy(K, rotation, translation);
-    if (TT.magnitude == 0.0 || RR.magnitude == 0.0)
-        return TT.magnitude == 0.0 ? "a translation" : "a rotation";
-    // The smallest eigenvalue of the 2 by 2 energy matrix, each motion scaled
-    // by the magnitude of its own energy: the determinant over the largest,
-    // in double-double, since it may be far below the entries.
-    const Extended a = TT.form / TT.magnitude;
-    const Extended d = RR.form / RR.magnitude;
-    const Extended b = 0.5 * (TR.form + RT.form) / std::sqrt(TT.magnitude * RR.magnitude);
-    const double largest = 0.5 * to_double(a + d) + std::hypot(0.5 * to_double(a - d), to_double(b));
-    // det from the unscaled energies, so that no rounded scale enters it.
-    const Extended mixed = 0.5 * (TR.form + RT.form);
-    const Extended determinant = (TT.form * RR.form - mixed * mixed) / (TT.magnitude * RR.magnitude);
-    const Extended smallest = largest > 0.0 ? determinant / largest : Extended(0.0);
-    // A negative energy is no free motion: the factorisation reports an indefinite matrix.
-    if (std::fabs(to_double(smallest)) > threshold)
-        return "";
+// The free combination of the translation and the rotation, given the
+// energy matrix [a b; b d] of the two motions each scaled by the magnitude
+// of its own energy, and its smallest eigenvalue: "a translation" or "a
+// rotation about x = ...".
+std::string FreeCombination(const Extended& a, const Extended& b, const Extended& d, const Extended& smallest,
+                            const Energies& TT, const Energies& RR, const MotionValues& r)
+{
     // Its eigenvector (v_t, v_r) in the scaled motions: w = v_t + v_r (x - centre) / length.
     double v_t = to_double(b), v_r = to_double(smallest - a);
     if (std::fabs(to_double(b)) <= 1e-12 && to_double(a) <= to_double(d))
@@ -155,19 +139,90 @@ template <class T> std::string FreeRigidMotion(const BandMatrix<T>& K, const Dis
     }
     v_t /= std::sqrt(TT.magnitude);
     v_r /= std::sqrt(RR.magnitude);
-    if (std::fabs(v_r) <= 1e-9 * std::fabs(v_t))
+    if (!(std::fabs(v_r) > 1e-9 * std::fabs(v_t)))
         return "a translation";
     return "a rotation about x = " + NumberText(r.centre - v_t / v_r * r.length);
 }
 
-template std::string FreeRigidMotion(const BandMatrix<double>&, const Discretisation&);
-template std::string FreeRigidMotion(const BandMatrix<Extended>&, const Discretisation&);
+template <class Motion>
+bool Moves(int n, Motion motion)
+{
+    for (int d = 0; d < n; ++d)
+        if (motion(d) != 0.0)
+            return true;
+    return false;
+}
+
+template <class T>
+std::string HermiteFreeMotion(const BandMatrix<T>& K, const MotionValues& r, double threshold)
+{
+    auto translation = [&](int d) { return r.Translation(d); };
+    auto rotation = [&](int d) { return r.Rotation(d); };
+    const Energies TT = Energy(K, translation, translation);
+    const Energies RR = Energy(K, rotation, rotation);
+    const Energies TR = Energy(K, translation, rotation);
+    const Energies RT = Energy(K, rotation, translation);
+    // A motion with no part on the system's unknowns (all of them slopes,
+    // the values prescribed) is held by the conditions; a motion that meets
+    // no stiffness at all is free.
+    const bool translates = Moves(K.size(), translation), rotates = Moves(K.size(), rotation);
+    if (!translates || !rotates)
+    {
+        const Energies& only = translates ? TT : RR;
+        if (!translates && !rotates)
+            return "";
+        return std::fabs(to_double(only.form)) > threshold * only.magnitude ? ""
+               : translates                                                 ? "a translation"
+                                                                            : "a rotation";
+    }
+    if (TT.magnitude == 0.0 || RR.magnitude == 0.0)
+        return TT.magnitude == 0.0 ? "a translation" : "a rotation";
+    // The smallest eigenvalue of the 2 by 2 energy matrix, each motion scaled
+    // by the magnitude of its own energy (so that no product of energies can
+    // overflow): the determinant over the largest, in double-double, since
+    // it may be far below the entries.
+    const Extended a = TT.form / TT.magnitude;
+    const Extended d = RR.form / RR.magnitude;
+    const Extended mixed = 0.5 * (TR.form + RT.form);
+    const Extended b = mixed / std::sqrt(TT.magnitude) / std::sqrt(RR.magnitude); // for the eigenvector only
+    const double largest = 0.5 * to_double(a + d) + std::hypot(0.5 * to_double(a - d), to_double(b));
+    // b^2 without a rounded square root, which would leave 1e-16 of a d in
+    // the determinant's cancellation.
+    const Extended determinant = a * d - (mixed / TT.magnitude) * (mixed / RR.magnitude);
+    const Extended smallest = largest > 0.0 ? determinant / largest : Extended(0.0);
+    // A negative energy is no free motion: the factorisation reports an indefinite matrix.
+    if (std::fabs(to_double(smallest)) > threshold)
+        return "";
+    return FreeCombination(a, b, d, smallest, TT, RR, r);
+}
+
+} // namespace
+
+template <class T>
+std::string FreeRigidMotion(const BandMatrix<T>& K, const Discretisation& discretisation,
+                            const std::vector<int>* unknowns)
+{
+    const Mesh& mesh = discretisation.mesh();
+    const double threshold = Threshold(T(0.0), K.size());
+    if (!discretisation.interpolation().isHermite())
+    {
+        const Energies TT = TranslationEnergy(K);
+        return std::fabs(to_double(TT.form)) > threshold * TT.magnitude ? "" : "a translation";
+    }
+    const MotionValues r{discretisation, unknowns, 0.5 * (mesh.start() + mesh.end()), mesh.end() - mesh.start()};
+    return HermiteFreeMotion(K, r, threshold);
+}
+
+template std::string FreeRigidMotion(const BandMatrix<double>&, const Discretisation&, const std::vector<int>*);
+template std::string FreeRigidMotion(const BandMatrix<Extended>&, const Discretisation&, const std::vector<int>*);
 
 // A quad-double system is checked in double-double: its entries' rounding to
 // double-double leaves a free motion within that check's threshold.
-template <> std::string FreeRigidMotion(const BandMatrix<QuadExtended>& K, const Discretisation& discretisation)
+template <>
+std::string FreeRigidMotion(const BandMatrix<QuadExtended>& K, const Discretisation& discretisation,
+                            const std::vector<int>* unknowns)
 {
-    return FreeRigidMotion(RoundedTo<Extended>(K), discretisation);
+    return FreeRigidMotion(RoundedTo<Extended>(K), discretisation, unknowns);
 }
 
 } // namespace fem1d

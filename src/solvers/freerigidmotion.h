@@ -2,6 +2,7 @@
 #define FEM1D_RIGIDMOTION_H
 
 #include <string>
+#include <vector>
 
 #include "linalg/bandmatrix.h"
 #include "mesh/discretisation.h"
@@ -17,9 +18,14 @@ namespace fem1d
 // summed with their magnitudes, and an energy within 64 units in the last
 // place of that sum of zero counts as none. Returns an empty text when K holds
 // every rigid motion, else what moves freely ("a translation", "a rotation
-// about x = 0.5").
-template <class T> std::string FreeRigidMotion(const BandMatrix<T>& K, const Discretisation& discretisation);
-template <> std::string FreeRigidMotion(const BandMatrix<QuadExtended>& K, const Discretisation& discretisation);
+// about x = 0.5"). K is the whole system, or the rows and columns of the
+// unknowns listed (the free ones of a modal analysis).
+template <class T>
+std::string FreeRigidMotion(const BandMatrix<T>& K, const Discretisation& discretisation,
+                            const std::vector<int>* unknowns = nullptr);
+template <>
+std::string FreeRigidMotion(const BandMatrix<QuadExtended>& K, const Discretisation& discretisation,
+                            const std::vector<int>* unknowns);
 
 } // namespace fem1d
 

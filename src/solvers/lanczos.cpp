@@ -6,9 +6,8 @@
 
 #include <arpack/arpack.h>
 
+#include "linalg/lapackerrors.h"
 #include "precision/extended.h"
-#include "solvers/freerigidmotion.h"
-#include "solvers/shiftedsolves.h"
 #include "support/problemerror.h"
 
 namespace fem1d
@@ -28,20 +27,6 @@ std::vector<double> StartVector(int n)
         v = 0.5 + static_cast<double>(state >> 11) * 0x1.0p-53;
     }
     return start;
-}
-
-// sigma = 0 where K holds every rigid motion; otherwise a shift far below
-// the lowest elastic eigenvalues but large enough to make K - sigma M definite.
-template <class T>
-double Shift(const FreeSystem<T>& system, const Discretisation& discretisation)
-{
-    if (FreeRigidMotion(system.K, discretisation).empty())
-        return 0.0;
-    double ratio = 0.0;
-    for (int i = 0; i < system.K.size(); ++i)
-        if (system.M.At(i, i) > 0.0)
-            ratio = std::max(ratio, ToDouble(system.K.At(i, i)) / system.M.At(i, i));
-    return -1e-6 * ratio;
 }
 
 // ARPACK's state for the symmetric generalised problem in its shift-invert mode 3.
@@ -68,6 +53,7 @@ void Iterate(Arnoldi& a, const FreeSystem<T>& system, ShiftedSolves& solves)
 {
     for (;;)
     {
+        CheckLapackArguments("the Lanczos eigensolver");
         dsaupd_c(&a.ido, "G", a.n, "LM", a.modes, 0.0, a.residual.data(), a.vectors, a.v.data(), a.n, a.iparam,
                  a.ipntr, a.workd.data(), a.workl.data(), a.workLength, &a.info);
         double* x = a.workd.data() + a.ipntr[0] - 1;
@@ -111,19 +97,17 @@ Eigenpairs Extract(Arnoldi& a, double sigma)
 } // namespace
 
 template <class T>
-Eigenpairs SolveLanczos(const FreeSystem<T>& system, int modes, const Discretisation& discretisation,
-                        Accuracy& accuracy)
+Eigenpairs SolveLanczos(const FreeSystem<T>& system, int modes, double sigma, ShiftedSolves& solves)
 {
-    const double sigma = Shift(system, discretisation);
-    ShiftedSolves solves(system.K, system.M, sigma, discretisation);
     Arnoldi arnoldi(system.K.size(), modes);
+    ClearLapackArgumentError();
     Iterate(arnoldi, system, solves);
     Eigenpairs pairs = Extract(arnoldi, sigma);
-    accuracy = solves.accuracy();
+    CheckLapackArguments("the Lanczos eigensolver");
     return pairs;
 }
 
-template Eigenpairs SolveLanczos(const FreeSystem<double>&, int, const Discretisation&, Accuracy&);
-template Eigenpairs SolveLanczos(const FreeSystem<Extended>&, int, const Discretisation&, Accuracy&);
+template Eigenpairs SolveLanczos(const FreeSystem<double>&, int, double, ShiftedSolves&);
+template Eigenpairs SolveLanczos(const FreeSystem<Extended>&, int, double, ShiftedSolves&);
 
 } // namespace fem1d

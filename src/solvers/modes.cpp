@@ -12,6 +12,7 @@
 #include "precision/extended.h"
 #include "solvers/eigensystem.h"
 #include "solvers/lanczos.h"
+#include "solvers/shiftedsolves.h"
 #include "solvers/solvesupport.h"
 #include "solvers/wholespectrum.h"
 #include "support/problemerror.h"
@@ -37,13 +38,32 @@ FreeSystem<T> AssembleFreeSystem(const Model& model)
     return Restrict(model.conditions(), K, M);
 }
 
+// Up to this many free unknowns, every mode comes from the whole spectrum.
+constexpr int kWholeSpectrum = 200;
+
+// The most modes a problem can give: all of a small one; a quarter of the
+// free unknowns of a larger one, whose higher modes are far from the
+// continuum's and would cost the whole spectrum (cubic in the unknowns).
+int MostModes(int freeUnknowns) { return freeUnknowns <= kWholeSpectrum ? freeUnknowns : freeUnknowns / 4; }
+
+void CheckModeCount(int modes, int nf)
+{
+    if (modes >= 1 && modes <= MostModes(nf))
+        return;
+    if (nf <= kWholeSpectrum || modes < 1)
+        throw ProblemError("the problem has " + std::to_string(nf) + " free unknowns, so 1 to " +
+                           std::to_string(MostModes(nf)) + " modes can be asked for, not " + std::to_string(modes));
+    throw ProblemError("the problem has " + std::to_string(nf) + " free unknowns, so at most " +
+                       std::to_string(MostModes(nf)) + " modes (a quarter) can be asked for, not " +
+                       std::to_string(modes) +
+                       ": the higher modes of a mesh are far from the true ones; refine the mesh for more");
+}
+
 template <class T>
 void CheckEigensystem(const FreeSystem<T>& system, int modes, const Discretisation& discretisation)
 {
     const int nf = static_cast<int>(system.unknowns.size());
-    if (modes < 1 || modes > nf)
-        throw ProblemError("the problem has " + std::to_string(nf) + " free unknowns, so 1 to " + std::to_string(nf) +
-                           " modes can be asked for, not " + std::to_string(modes));
+    CheckModeCount(modes, nf);
     if (!BandFactorisation::isSymmetric(RoundedTo<double>(system.K)))
         throw ProblemError("a modal analysis needs a symmetric stiffness matrix: a stiffness term is not "
                            "symmetric (a convection term?)");
@@ -71,7 +91,8 @@ ModalSolution SortedModes(const Eigenpairs& pairs, const FreeSystem<T>& system, 
     for (int mode : order)
     {
         if (!std::isfinite(pairs.values[mode]))
-            throw ProblemError("the eigensolver returned a value that is not finite: a coefficient is not finite");
+            throw ProblemError("an eigenvalue is not finite: a coefficient is not finite, or the eigenvalues lie beyond "
+                               "double precision's range (choose other units)");
         const double* vector = pairs.vectors.data() + static_cast<std::size_t>(mode) * nf;
         LargeVector<double> U(static_cast<std::size_t>(discretisation.unknownCount()), 0.0);
         for (int i = 0; i < nf; ++i)
@@ -85,19 +106,26 @@ ModalSolution SortedModes(const Eigenpairs& pairs, const FreeSystem<T>& system, 
     return ModalSolution(std::move(eigenvalues), std::move(shapes), std::move(accuracy));
 }
 
+// Both paths factorise K - sigma M first, so that both refuse a stiffness
+// that is not positive semi-definite in the same words.
 template <class T>
 ModalSolution SolveModesIn(const Model& model, int modes, const SolverSettings& settings)
 {
     const Discretisation& discretisation = model.discretisation();
-    const FreeSystem<T> system = AssembleFreeSystem<T>(model);
+    FreeSystem<T> system = AssembleFreeSystem<T>(model);
     CheckEigensystem(system, modes, discretisation);
+    const Scaling scaling = ScaleSystem(system);
+    const double sigma = LanczosShift(system, discretisation);
+    ShiftedSolves solves(system.K, system.M, sigma, discretisation, system.unknowns);
+    const int nf = static_cast<int>(system.unknowns.size());
+    const bool whole = nf <= kWholeSpectrum && nf <= std::max(2 * modes + 1, 20);
+    Eigenpairs pairs = whole ? SolveWholeSpectrum(system, modes) : SolveLanczos(system, modes, sigma, solves);
+    Unscale(pairs, scaling);
     Accuracy accuracy;
     accuracy.arithmetic = settings.arithmetic;
     accuracy.errorEstimate = DBL_EPSILON;
-    const int nf = static_cast<int>(system.unknowns.size());
-    const Eigenpairs pairs = nf <= std::max(2 * modes + 1, 20)
-                                 ? SolveWholeSpectrum(system, modes)
-                                 : SolveLanczos(system, modes, discretisation, accuracy);
+    if (!whole)
+        accuracy = solves.accuracy();
     accuracy.warning = AccuracyWarning(accuracy, settings.accuracy);
     return SortedModes(pairs, system, discretisation, std::move(accuracy));
 }

@@ -97,10 +97,10 @@ double ErrorLeft(const Outcome& outcome, double rate)
 
 template <class S>
 RefinedSolver<S>::RefinedSolver(const BandMatrix<S>& A, FactorisationMethod method,
-                                const Discretisation& discretisation)
-    : A_(A), discretisation_(discretisation), method_(method)
+                                const Discretisation& discretisation, const std::vector<int>* unknowns)
+    : A_(A), discretisation_(discretisation), unknowns_(unknowns), method_(method)
 {
-    const std::string freeValue = FreeRigidMotion(A, discretisation);
+    const std::string freeValue = FreeRigidMotion(A, discretisation, unknowns);
     if (!freeValue.empty())
         throw ProblemError(NotHeldMessage(freeValue, false));
     doubleValue_ = std::make_unique<BandFactorisation>(RoundedTo<double>(A), method);
@@ -110,7 +110,7 @@ RefinedSolver<S>::RefinedSolver(const BandMatrix<S>& A, FactorisationMethod meth
     if (!doubleValue_->succeeded() && method_ == FactorisationMethod::Cholesky &&
         doubleValue_->failedPivotRatio() < -16 * DBL_EPSILON)
         throw ProblemError(
-            BreakdownMessage(FactorisationMethod::Cholesky, discretisation.describe(doubleValue_->failedUnknown())));
+            BreakdownMessage(FactorisationMethod::Cholesky, discretisation.describe(unknown(doubleValue_->failedUnknown()))));
     // Singular to double precision, or a breakdown at rounding level: the
     // extended factorisation decides.
     doubleValue_.reset();
@@ -122,7 +122,7 @@ template <class S> void RefinedSolver<S>::FactoriseExtended()
     extended_ = std::make_unique<BandLU<Extended>>(RoundedTo<Extended>(A_));
     if (!extended_->succeeded())
         throw ProblemError(
-            BreakdownMessage(FactorisationMethod::LU, discretisation_.describe(extended_->failedUnknown())));
+            BreakdownMessage(FactorisationMethod::LU, discretisation_.describe(unknown(extended_->failedUnknown()))));
 }
 
 template <class S> void RefinedSolver<S>::Residual(const S* b, const double* x, S* r) const

@@ -29,7 +29,9 @@ public:
     // the double factorisation, for a problem that is not held, an
     // indefinite matrix where Cholesky was chosen, or one singular even in
     // extended precision.
-    RefinedSolver(const BandMatrix<S>& A, FactorisationMethod method, const Discretisation& discretisation);
+    // A's rows are those of the unknowns listed (null: all of them, in order).
+    RefinedSolver(const BandMatrix<S>& A, FactorisationMethod method, const Discretisation& discretisation,
+                  const std::vector<int>* unknowns = nullptr);
 
     struct Outcome
     {
@@ -49,6 +51,7 @@ public:
 private:
     const BandMatrix<S>& A_;
     const Discretisation& discretisation_;
+    const std::vector<int>* unknowns_;
     FactorisationMethod method_;
     std::unique_ptr<BandFactorisation> doubleValue_;
     std::unique_ptr<BandLU<Extended>> extended_;
@@ -56,6 +59,7 @@ private:
     void FactoriseExtended();
     void Residual(const S* b, const double* x, S* r) const;
     void correction(const LargeVector<S>& r, LargeVector<double>& d) const;
+    int unknown(int row) const { return unknowns_ != nullptr ? (*unknowns_)[row] : row; }
 };
 
 } // namespace fem1d

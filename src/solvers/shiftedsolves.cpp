@@ -26,12 +26,12 @@ BandMatrix<T> Shifted(const BandMatrix<T>& K, const BandMatrix<double>& M, doubl
 } // namespace
 
 ShiftedSolves::ShiftedSolves(const BandMatrix<double>& K, const BandMatrix<double>& M, double sigma,
-                             const Discretisation& discretisation)
+                             const Discretisation& discretisation, const std::vector<int>& unknowns)
 {
     double_ = std::make_unique<BandFactorisation>(Shifted(K, M, sigma), FactorisationMethod::Cholesky);
     if (!double_->succeeded())
         throw ProblemError("the stiffness matrix is not positive semi-definite at " +
-                           discretisation.describe(double_->failedUnknown()) +
+                           discretisation.describe(unknowns[double_->failedUnknown()]) +
                            ": a stiffness coefficient is negative there");
     if (!(double_->smallestPivotRatio() > 16 * DBL_EPSILON))
         throw ProblemError("the stiffness matrix is singular to double precision: the mesh is too fine for "
@@ -40,9 +40,10 @@ ShiftedSolves::ShiftedSolves(const BandMatrix<double>& K, const BandMatrix<doubl
 }
 
 ShiftedSolves::ShiftedSolves(const BandMatrix<Extended>& K, const BandMatrix<double>& M, double sigma,
-                             const Discretisation& discretisation)
+                             const Discretisation& discretisation, const std::vector<int>& unknowns)
     : shifted_(Shifted(K, M, sigma)),
-      refined_(std::make_unique<RefinedSolver<Extended>>(shifted_, FactorisationMethod::Cholesky, discretisation)),
+      refined_(std::make_unique<RefinedSolver<Extended>>(shifted_, FactorisationMethod::Cholesky, discretisation,
+                                                         &unknowns)),
       right_(static_cast<std::size_t>(K.size()))
 {
     accuracy_.arithmetic = Arithmetic::Extended;

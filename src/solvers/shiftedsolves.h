@@ -17,12 +17,13 @@ namespace fem1d
 class ShiftedSolves
 {
 public:
-    // Double: a banded Cholesky factorisation of K - sigma M.
+    // Double: a banded Cholesky factorisation of K - sigma M, whose rows
+    // are those of the unknowns listed.
     ShiftedSolves(const BandMatrix<double>& K, const BandMatrix<double>& M, double sigma,
-                  const Discretisation& discretisation);
+                  const Discretisation& discretisation, const std::vector<int>& unknowns);
     // Extended: K - sigma M in extended precision, solved by refinement.
     ShiftedSolves(const BandMatrix<Extended>& K, const BandMatrix<double>& M, double sigma,
-                  const Discretisation& discretisation);
+                  const Discretisation& discretisation, const std::vector<int>& unknowns);
 
     void solve(double* y);
     const Accuracy& accuracy() const { return accuracy_; }

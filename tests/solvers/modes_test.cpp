@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <functional>
+#include <stdexcept>
+#include <tuple>
 
 #include "assembly/assembler.h"
 #include "testphysics.h"
@@ -150,6 +152,76 @@ TEST(Modes, FreeBarHasARigidModeOfFrequencyZero)
     EXPECT_NEAR(modes.shape(0).value(0.3), 1.0, 1e-8);
 }
 
+// The eigenproblem is scaled before it is solved: units that put the
+// matrices near the ends of double's range give the same frequencies,
+// scaled exactly as lambda scales (K / M), in both arithmetics and on both
+// paths (40 free unknowns: 3 modes by Lanczos; 30: the whole spectrum).
+struct Scale
+{
+    const char* name;
+    double stiffness, mass;
+};
+
+class ScaledModes : public ::testing::TestWithParam<std::tuple<Scale, Arithmetic, int>>
+{
+};
+
+TEST_P(ScaledModes, GiveTheUnitModesScaled)
+{
+    const Scale& scale = std::get<0>(GetParam());
+    SolverSettings settings;
+    settings.arithmetic = std::get<1>(GetParam());
+    const int n = std::get<2>(GetParam());
+    auto cantilever = [&](double EI, double rhoA)
+    {
+        Model model(Discretisation(Mesh(0.0, 1.5, n / 2), Interpolation::Hermite()),
+                    WeakForm{terms::Bending(EI), terms::Mass(rhoA)});
+        model.fixValue(0.0, 0.0);
+        model.fixSlope(0.0, 0.0);
+        return SolveModes(model, 3, settings);
+    };
+    const ModalSolution unit = cantilever(3.0, 2.0), scaled = cantilever(3.0 * scale.stiffness, 2.0 * scale.mass);
+    // The data differ in their rounding, which double arithmetic shows.
+    const double tolerance = settings.arithmetic == Arithmetic::Double ? 1e-10 : 1e-13;
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_NEAR(scaled.eigenvalue(i) / unit.eigenvalue(i) / (scale.stiffness / scale.mass), 1.0, tolerance) << i;
+        EXPECT_NEAR(unit.omega(i), CantileverOmega(i + 1), 1e-3 * CantileverOmega(i + 1)) << i;
+    }
+}
+
+const Scale kScales[] = {{"HeavyMass", 1.0, 1e300},
+                         {"StiffK160", 1e160, 1.0},
+                         {"StiffK180", 1e180, 1.0},
+                         {"LightMass", 1.0, 1e-200},
+                         {"BothTiny", 1e-150, 1e-250}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScaledModes,
+                         ::testing::Combine(::testing::ValuesIn(kScales),
+                                            ::testing::Values(Arithmetic::Double, Arithmetic::Extended),
+                                            ::testing::Values(30, 40)),
+                         [](const auto& info)
+                         {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == Arithmetic::Double ? "Double" : "Extended") +
+                                    std::to_string(std::get<2>(info.param));
+                         });
+
+// One Hermite element, both ends held and the slope at x = L free: one
+// unknown, K = 4 EI / L and M = rhoA L^3 / 105, so lambda = 420 EI / (rhoA L^4).
+// LAPACK's band routines write past a band wider than the matrix.
+TEST(Modes, OneFreeUnknown)
+{
+    Model model(Discretisation(Mesh(0.0, 2.0, 1), Interpolation::Hermite()),
+                WeakForm{terms::Bending(3.0), terms::Mass(0.5)});
+    model.fixValue(0.0, 0.0);
+    model.fixSlope(0.0, 0.0);
+    model.fixValue(2.0, 0.0);
+    const ModalSolution modes = SolveModes(model, 1);
+    EXPECT_NEAR(modes.eigenvalue(0), 420 * 3.0 / (0.5 * 16), 1e-12 * 157.5);
+    EXPECT_THROW(modes.omega(1), std::out_of_range);
+}
+
 struct BadRequest
 {
     const char* name;
@@ -188,6 +260,30 @@ const BadRequest kBadRequests[] = {
          SolveModes(model, 2);
      },
      "mass matrix is not positive definite"},
+    // An indefinite stiffness is refused alike whether the whole spectrum
+    // (small) or Lanczos (large) would have solved it.
+    {"IndefiniteSmall",
+     []
+     {
+         Model model(Discretisation(Mesh(0.0, 1.0, 4), Interpolation::Lagrange(1)),
+                     WeakForm{terms::Diffusion(1.0), terms::Reaction(-600.0), terms::Mass(1.0)});
+         model.fixValue(0.0, 0.0);
+         SolveModes(model, 2);
+     },
+     "the stiffness matrix is symmetric but not positive definite at the value at x ="},
+    {"IndefiniteLarge",
+     []
+     {
+         Model model(Discretisation(Mesh(0.0, 1.0, 400), Interpolation::Lagrange(1)),
+                     WeakForm{terms::Diffusion(1.0), terms::Reaction(-600.0), terms::Mass(1.0)});
+         model.fixValue(0.0, 0.0);
+         SolveModes(model, 2);
+     },
+     "the stiffness matrix is symmetric but not positive definite at the value at x ="},
+    // The higher half of a mesh's spectrum is not the continuum's, and would
+    // cost the whole spectrum: refused quickly, with the reason.
+    {"HalfTheSpectrumOfALargeMesh", [] { SolveModes(FixedFreeBar(3000, 1), 1500); },
+     "at most 750 modes (a quarter) can be asked for, not 1500"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ModalErrors, ::testing::ValuesIn(kBadRequests),

@@ -299,6 +299,37 @@ TEST(Newton, IterationLimitIsAnError)
     ExpectProblemError([&] { SolveNewton(model, settings); }, "did not converge in 2 iterations");
 }
 
+// Held problems of extreme data, which the test for free rigid motions must
+// not take for free: a clamped cantilever whose elements shrink by 1e7
+// towards the tip, and one whose rigidity is near the top of double's
+// range. The tip deflection q L^4 / (8 EI) is exact at the nodes.
+struct Extreme
+{
+    const char* name;
+    double EI, grading;
+};
+
+class ExtremeCantilever : public ::testing::TestWithParam<Extreme>
+{
+};
+
+TEST_P(ExtremeCantilever, IsHeldAndExact)
+{
+    Model model(Discretisation(Mesh(0.0, 1.0, 1000, {}, GetParam().grading), Interpolation::Hermite()),
+                WeakForm{terms::Bending(GetParam().EI), terms::Load(-1.0)});
+    model.fixValue(0.0, 0.0);
+    model.fixSlope(0.0, 0.0);
+    const StaticSolution s = SolveLinearStatic(model);
+    const double exact = -1.0 / (8 * GetParam().EI);
+    EXPECT_NEAR(s.value(1.0) / exact, 1.0, 1e-13);
+    EXPECT_TRUE(s.accuracy().warning.empty()) << s.accuracy().warning;
+}
+
+const Extreme kExtremes[] = {{"Graded1e7", 1.0, 1e-7}, {"Rigidity1e150", 1e150, 1.0}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExtremeCantilever, ::testing::ValuesIn(kExtremes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Each case builds a problem that cannot be solved; the message names the cause.
 struct Unsolvable
 {
@@ -400,6 +431,18 @@ const Unsolvable kUnsolvable[] = {
              s, [](double) { return 1e-20; }, true, 1e300);
      },
      "not finite"},
+    // Elements so short that their stiffness 1/h^3 leaves double's range:
+    // a message about the units, not "not held".
+    {"ElementsBeyondRange",
+     [](const SolverSettings& s)
+     {
+         Model model(Discretisation(Mesh(0.0, 1e-300, 10), Interpolation::Hermite()),
+                     WeakForm{terms::Bending(1.0), terms::Load(1.0)});
+         model.fixValue(0.0, 0.0);
+         model.fixValue(1e-300, 0.0);
+         SolveLinearStatic(model, s);
+     },
+     "the stiffness of the element on [0, 1e-301] is not a finite number"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnsolvableProblem,

@@ -1,6 +1,7 @@
 #ifndef FEM1D_ASSEMBLY_ASSEMBLER_H
 #define FEM1D_ASSEMBLY_ASSEMBLER_H
 
+#include <cmath>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -48,6 +49,10 @@ public:
     double stiffnessEnergy(const double* U);
     // The time the terms see (Point::t).
     void setTime(double t) { binding_->setTime(t); }
+    // The largest infinity norm of an element matrix of the stiffness terms
+    // that an extended assembly did not make spare rigid motions: their
+    // rounding enters the system as it is.
+    double unprojectedNorm() const { return unprojectedNorm_; }
 
 private:
     struct Slot
@@ -67,6 +72,7 @@ private:
     double sign_[4];            // element function -> global unknown
     bool signed_;               // some sign is -1 (Hermite)
     std::vector<RigidMotions> groups_; // the stiffness groups that have terms
+    double unprojectedNorm_ = 0.0;
     TNT::Array1D<double> local_; // one element's nodal values, in the element's signs
 
     // The element ready for mesh element e, with its nodal values (and
@@ -104,12 +110,18 @@ void Assembler::elementStiffness(Element& element, int e, T (&K)[4][4])
             // In double, sparing rigid motions to rounding is all there is.
             computeStiffness(element, parts);
             for (int i = 0; i < N; ++i)
+            {
+                double row = 0.0;
                 for (int j = 0; j < N; ++j)
                 {
                     const double k = signed_ ? sign_[i] * sign_[j] * element.get_m_mdb_K(i, j)
                                              : element.get_m_mdb_K(i, j);
                     K[i][j] = first ? T(k) : K[i][j] + T(k);
+                    row += std::fabs(k);
                 }
+                if (!std::is_same<T, double>::value)
+                    unprojectedNorm_ = std::max(unprojectedNorm_, row);
+            }
             first = false;
             continue;
         }

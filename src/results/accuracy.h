@@ -20,11 +20,15 @@ struct Accuracy
     // solve's (for Newton, the last step's).
     std::vector<double> corrections;
     bool extendedFactorisation = false;
+    // The estimate comes from the rounding of element matrices of terms that
+    // were not made to spare rigid motions (which extended arithmetic does
+    // for the terms that declare them).
+    bool fromElementRounding = false;
     std::string warning; // empty where the estimate meets the accuracy
 };
 
 // The warning of an estimate above the accuracy asked for; empty otherwise.
-std::string AccuracyWarning(const Accuracy& trust, double accuracy);
+std::string AccuracyWarning(const Accuracy& estimate, double accuracy);
 
 } // namespace fem1d
 

@@ -23,6 +23,7 @@ struct System
     BandMatrix<S> K;
     LargeVector<S> F;
     std::unique_ptr<PrescribedRows<S>> rows;
+    double unprojectedNorm; // see Assembler::unprojectedNorm
 };
 
 template <class S>
@@ -31,10 +32,11 @@ System<S> AssembleSystem(const Model& model)
     const Discretisation& discretisation = model.discretisation();
     const Conditions& conditions = model.conditions();
     const int n = discretisation.unknownCount();
-    System<S> system{BandMatrix<S>(n, discretisation.halfBandwidth()), Zeros<S>(n), nullptr};
+    System<S> system{BandMatrix<S>(n, discretisation.halfBandwidth()), Zeros<S>(n), nullptr, 0.0};
     {
         Assembler assembler(discretisation, model.form());
         assembler.addStiffnessAndLoad(nullptr, system.K, system.F.data());
+        system.unprojectedNorm = assembler.unprojectedNorm();
     }
     AddConditionStiffness(conditions, system.K);
     AddConditionLoads(conditions, system.F.data());
@@ -62,6 +64,19 @@ StaticSolution SolveLinearDouble(const Model& model, const SolverSettings& setti
                           std::move(accuracy), {}, Convergence::Linear);
 }
 
+// What the rounding of the element matrices that were not made to spare
+// rigid motions can do to the solution: a relative change of U about
+// ||K^-1|| ||dK||, dK some units in the last place of their entries (two
+// elements meet at a node).
+template <class S>
+double RoundingOfElements(const System<S>& system, RefinedSolver<S>& solver, const Discretisation& discretisation)
+{
+    if (system.unprojectedNorm == 0.0)
+        return 0.0;
+    const double units = 2.0 * discretisation.interpolation().nodeCount();
+    return std::min(1.0, units * DBL_EPSILON * 2.0 * system.unprojectedNorm * solver.inverseNormEstimate());
+}
+
 // The system in S: Extended, or QuadExtended where double-double's rounding
 // would show (see NeedsQuadExtended).
 template <class S>
@@ -77,7 +92,9 @@ StaticSolution SolveLinearExtended(const Model& model, const SolverSettings& set
 
     Accuracy accuracy;
     accuracy.arithmetic = Arithmetic::Extended;
-    accuracy.errorEstimate = outcome.errorEstimate;
+    const double rounding = RoundingOfElements(system, solver, discretisation);
+    accuracy.errorEstimate = std::max(outcome.errorEstimate, rounding);
+    accuracy.fromElementRounding = rounding > outcome.errorEstimate;
     accuracy.corrections = outcome.corrections;
     accuracy.extendedFactorisation = solver.usesExtendedFactorisation();
     accuracy.warning = AccuracyWarning(accuracy, settings.accuracy);

@@ -150,6 +150,9 @@ void RefinedSolver<S>::correction(const LargeVector<S>& r, LargeVector<double>& 
     doubleValue_->Solve(d.data());
 }
 
+// The corrections of one factorisation shrink by a rate measured from two of
+// them: the first correction after a change of factorisation has no rate,
+// and converges only by its own size.
 template <class S>
 typename RefinedSolver<S>::Outcome RefinedSolver<S>::Solve(const S* b, double* x)
 {
@@ -173,24 +176,34 @@ typename RefinedSolver<S>::Outcome RefinedSolver<S>::Solve(const S* b, double* x
         outcome.converged = change <= DBL_EPSILON * size;
         if (outcome.converged)
             break;
-        if (step >= 1)
+        const bool measured = previous < HUGE_VAL;
+        if (measured)
             rate = change / previous;
-        outcome.converged = step >= 1 && rate <= kSlowRate && rate * change <= DBL_EPSILON * size;
+        outcome.converged = measured && rate <= kSlowRate && rate * change <= DBL_EPSILON * size;
         if (outcome.converged)
             break;
-        if (step >= 1 && rate > kSlowRate)
+        previous = change;
+        if (measured && rate > kSlowRate)
         {
             if (extended_)
                 break; // even the extended factorisation gains no more
             FactoriseExtended();
             previous = HUGE_VAL;
         }
-        else
-            previous = change;
         Residual(b, x, r.data());
     }
     outcome.errorEstimate = ErrorLeft(outcome, rate);
     return outcome;
+}
+
+template <class S>
+double RefinedSolver<S>::inverseNormEstimate()
+{
+    const int n = A_.size();
+    const LargeVector<S> ones(static_cast<std::size_t>(n), S(1.0));
+    LargeVector<double> z(static_cast<std::size_t>(n));
+    Solve(ones.data(), z.data());
+    return MaximumMagnitude(z.data(), z.size());
 }
 
 template class RefinedSolver<Extended>;

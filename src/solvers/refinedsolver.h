@@ -44,6 +44,9 @@ public:
     };
 
     Outcome Solve(const S* b, double* x);
+    // ||A^-1 1||_inf: ||A^-1||_inf where A^-1 has entries of one sign (the
+    // Green's functions of diffusion and beams), a lower bound otherwise.
+    double inverseNormEstimate();
 
     FactorisationMethod method() const { return method_; }
     bool usesExtendedFactorisation() const { return extended_ != nullptr; }

@@ -330,6 +330,63 @@ const Extreme kExtremes[] = {{"Graded1e7", 1.0, 1e-7}, {"Rigidity1e150", 1e150, 
 INSTANTIATE_TEST_SUITE_P(Cases, ExtremeCantilever, ::testing::ValuesIn(kExtremes),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The accuracy a solve claims is one it has. A cantilever of 5e4 elements
+// needs the extended factorisation after two double corrections: its first
+// correction has no rate yet, and the refinement must go on from it.
+TEST(Accuracy, RefinementGoesOnAfterChangingFactorisation)
+{
+    const double L = 2.0, EI = 2.1e6, q = -3000.0;
+    Model model(Discretisation(Mesh(0.0, L, 50000), Interpolation::Hermite()),
+                WeakForm{terms::Bending(EI), terms::Load(q)});
+    model.fixValue(0.0, 0.0);
+    model.fixSlope(0.0, 0.0);
+    const StaticSolution s = SolveLinearStatic(model);
+    ASSERT_TRUE(s.accuracy().extendedFactorisation);
+    const double tip = q * std::pow(L, 4) / (8 * EI);
+    double worst = 0.0;
+    const Mesh& mesh = model.discretisation().mesh();
+    for (int i = 0; i <= mesh.elementCount(); ++i)
+    {
+        const double x = mesh.node(i);
+        worst = std::max(worst, std::fabs(s.unknowns()[2 * i] - q * x * x * (6 * L * L - 4 * L * x + x * x) / (24 * EI)));
+    }
+    EXPECT_LT(worst / std::fabs(tip), 2e-15);
+    EXPECT_LT(worst / std::fabs(tip), 10 * s.accuracy().errorEstimate) << "the estimate covers the error";
+}
+
+// A term of the user's that spares the constants without declaring it is not
+// made to spare them: its rounding enters an ill-conditioned system, and the
+// estimate says so; declared, the same term gives exact nodal values.
+TEST(Accuracy, UndeclaredTermsCarryTheirRoundingIntoTheEstimate)
+{
+    for (bool declared : {false, true})
+    {
+        WeakForm form{terms::Stiffness("my diffusion", [](const Point&, const Shape& u, const Shape& v)
+                                       { return u.dx * v.dx; },
+                                       declared ? RigidMotions::Constants : RigidMotions::None),
+                      terms::Source([](const Point& p) { return kPi * kPi * std::sin(kPi * p.x); })};
+        Model model(Discretisation(Mesh(0.0, 1.0, 2000), Interpolation::Lagrange(2)), form);
+        model.fixValue(0.0, 0.0);
+        model.fixValue(1.0, 0.0);
+        const StaticSolution s = SolveLinearStatic(model);
+        double worst = 0.0;
+        for (int i = 0; i <= 2000; ++i)
+            worst = std::max(worst, std::fabs(s.value(i / 2000.0) - std::sin(kPi * i / 2000.0)));
+        if (declared)
+        {
+            EXPECT_LT(worst, 1e-14);
+            EXPECT_EQ(s.accuracy().warning, "");
+        }
+        else
+        {
+            EXPECT_GT(worst, 1e-12) << "the rounding shows";
+            EXPECT_GE(s.accuracy().errorEstimate, worst);
+            EXPECT_NE(s.accuracy().warning.find("does not declare the rigid motions it spares"), std::string::npos)
+                << s.accuracy().warning;
+        }
+    }
+}
+
 // Each case builds a problem that cannot be solved; the message names the cause.
 struct Unsolvable
 {

@@ -169,6 +169,18 @@ void Assembler::checkMisread() const
                        "slopes jump at the nodes): use Interpolation::Hermite()");
 }
 
+void Assembler::requirePositiveCoefficients() const
+{
+    const FormBinding::Lowest& lowest = binding_->notPositive();
+    if (lowest.term == nullptr)
+        return;
+    throw CoefficientError("the coefficient of the term '" + lowest.term->name + "' is " + NumberText(lowest.value) +
+                               " at x = " + NumberText(lowest.x) +
+                               ": it must stay positive (a conductivity or a rigidity that vanishes or turns "
+                               "negative has no stable solution)",
+                           lowest.term->name, lowest.x, lowest.value);
+}
+
 void Assembler::addMass(BandMatrix<double>& M)
 {
     const int N = nodes_;

@@ -53,6 +53,10 @@ public:
     // that an extended assembly did not make spare rigid motions: their
     // rounding enters the system as it is.
     double unprojectedNorm() const { return unprojectedNorm_; }
+    // A CoefficientError where a coefficient that must stay positive was not,
+    // in the assemblies since the last clear.
+    void requirePositiveCoefficients() const;
+    void clearCoefficientRecord() { binding_->clearNotPositive(); }
 
 private:
     struct Slot

@@ -20,7 +20,7 @@ FormBinding::FormBinding(const WeakForm& form, bool continuousSlopes) : continuo
     {
         const bool constant = integrand.coefficient.isConstant();
         return Part{&term, &integrand, slots++, integrand.product, constant,
-                    constant ? integrand.coefficient(Point{}) : 0.0};
+                    constant ? integrand.coefficient(Point{}) : 0.0, term.positive && &integrand == &term.integrand};
     };
     for (const Term& term : form.terms())
     {
@@ -33,6 +33,11 @@ FormBinding::FormBinding(const WeakForm& form, bool continuousSlopes) : continuo
         if (term.tangent)
             tangents_.push_back(partOf(term, *term.tangent));
     }
+    for (const Selection& group : stiffness_)
+        for (const Part& part : group)
+            if (part.positive && part.constant && !(part.value > 0.0) && constantNotPositive_.term == nullptr)
+                constantNotPositive_ = {part.term, part.value, 0.0};
+    notPositive_ = constantNotPositive_;
     kept_.assign(static_cast<std::size_t>(slots) * kKeptPoints, 0.0);
     keptStamp_.assign(kept_.size(), 0);
     slope_.assign(kKeptPoints, 0.0);
@@ -166,18 +171,29 @@ double FormBinding::slopeAt(int t) const
     return t < kKeptPoints && slopeStamp_[t] == generation_ ? slope_[t] : kNotANumber;
 }
 
+void FormBinding::notePositive(const Part& part, double value)
+{
+    if (part.positive && !(value > 0.0) && (notPositive_.term == nullptr || value < notPositive_.value))
+        notPositive_ = {part.term, value, point_.m_db_x};
+}
+
 double FormBinding::coefficient(const Part& part, const Here& here)
 {
     if (part.constant)
         return part.value;
     const int t = point_.m_int_Index;
     if (t >= kKeptPoints)
-        return part.integrand->coefficient(point(here));
+    {
+        const double value = part.integrand->coefficient(point(here));
+        notePositive(part, value);
+        return value;
+    }
     const std::size_t k = static_cast<std::size_t>(part.slot) * kKeptPoints + t;
     if (keptStamp_[k] != generation_)
     {
         kept_[k] = part.integrand->coefficient(point(here));
         keptStamp_[k] = generation_;
+        notePositive(part, kept_[k]);
     }
     return kept_[k];
 }

@@ -31,6 +31,14 @@ public:
         Integrand::Product product;
         bool constant; // a constant coefficient, which is value
         double value;
+        bool positive; // the term's coefficient must stay positive
+    };
+    // The lowest value met of a coefficient that must stay positive.
+    struct Lowest
+    {
+        const Term* term = nullptr;
+        double value = 0.0;
+        double x = 0.0;
     };
     using Selection = std::vector<Part>;
 
@@ -64,6 +72,11 @@ public:
         zeroSolution_ = zeroSolution;
     }
     void setTime(double t) { time_ = t; }
+    // Where a coefficient that must stay positive was zero or negative, among
+    // the evaluations since the last clear (constant ones always); term null
+    // where none was.
+    const Lowest& notPositive() const { return notPositive_; }
+    void clearNotPositive() { notPositive_ = constantNotPositive_; }
     // The first of the user's terms that read a second derivative it was
     // not given (not continuous, or a load's), or null.
     const Term* misread() const { return misread_; }
@@ -85,6 +98,9 @@ private:
     std::vector<double> slope_; // the solution's slope at each point, for the mass and load terms
     std::vector<unsigned> slopeStamp_;
     const Term* misread_ = nullptr;
+    Lowest notPositive_, constantNotPositive_;
+
+    void notePositive(const Part& part, double value);
 
     static double Bilinear(void* self, int& region, double& u, double& du, double& Pi, double& dPi, double& d2Pi,
                            double& Pj, double& dPj, double& d2Pj);

@@ -25,8 +25,10 @@ Term Known(std::string name, Role role, RigidMotions spares, int derivatives, In
 
 Term Diffusion(Coefficient a)
 {
-    return Known("diffusion", Role::Stiffness, RigidMotions::Constants, 1, Integrand::Product::SlopeSlope,
-                 std::move(a));
+    Term term = Known("diffusion", Role::Stiffness, RigidMotions::Constants, 1, Integrand::Product::SlopeSlope,
+                      std::move(a));
+    term.positive = true;
+    return term;
 }
 
 Term NonlinearDiffusion(Coefficient a, Coefficient beta)
@@ -38,6 +40,7 @@ Term NonlinearDiffusion(Coefficient a, Coefficient beta)
     tangent.product = Integrand::Product::ValueSlope;
     tangent.coefficient = [a, beta](const Point& p) { return a(p) * beta(p) * p.dudx; };
     term.tangent = std::move(tangent);
+    term.positive = true;
     return term;
 }
 
@@ -54,8 +57,10 @@ Term Reaction(Coefficient c)
 
 Term Bending(Coefficient EI)
 {
-    return Known("bending", Role::Stiffness, RigidMotions::Lines, 2, Integrand::Product::CurvatureCurvature,
-                 std::move(EI));
+    Term term = Known("bending", Role::Stiffness, RigidMotions::Lines, 2, Integrand::Product::CurvatureCurvature,
+                      std::move(EI));
+    term.positive = true;
+    return term;
 }
 
 Term Foundation(Coefficient k)

@@ -13,7 +13,8 @@
 namespace fem1d::terms
 {
 
-// a u' v: -(a u')' in the equation. Spares the constants.
+// a u' v': -(a u')' in the equation. Spares the constants. The diffusion,
+// nonlinear diffusion and bending coefficients must stay positive.
 Term Diffusion(Coefficient a);
 // a (1 + beta u) u' v' with its Newton tangent a beta du u' v' (du the
 // trial function): -(a (1 + beta u) u')' in the equation. Spares the constants.

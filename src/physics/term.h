@@ -72,6 +72,9 @@ struct Term
     int derivatives = 0;
     // The user declared what it spares: checked on every element.
     bool declared = false;
+    // Its coefficient must stay positive (a conductivity, a rigidity): a
+    // CoefficientError where it does not, on the data or on the solution.
+    bool positive = false;
     Integrand integrand;
     std::optional<Integrand> tangent;
 

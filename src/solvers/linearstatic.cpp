@@ -36,6 +36,7 @@ System<S> AssembleSystem(const Model& model)
     {
         Assembler assembler(discretisation, model.form());
         assembler.addStiffnessAndLoad(nullptr, system.K, system.F.data());
+        assembler.requirePositiveCoefficients();
         system.unprojectedNorm = assembler.unprojectedNorm();
     }
     AddConditionStiffness(conditions, system.K);

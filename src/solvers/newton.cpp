@@ -98,6 +98,7 @@ Linearisation<T> NewtonIteration<T>::linearise(const LargeVector<double>& U)
     const Discretisation& discretisation = model_.discretisation();
     const Conditions& conditions = model_.conditions();
     Linearisation<T> result{BandMatrix<double>(n_, discretisation.halfBandwidth()), Zeros<T>(n_), {}, 0.0};
+    assembler_.clearCoefficientRecord();
     assembler_.addTangentAndResidual(U.data(), result.tangent, result.residual.data());
     AddConditionStiffness(conditions, result.tangent);
     AddConditionResidual(conditions, U.data(), result.residual.data());
@@ -198,6 +199,8 @@ StaticSolution NewtonIteration<T>::run()
         break;
     }
     CheckFinite(model_.discretisation(), U_.data());
+    // The last linearisation was at the solution: its coefficients are the solution's.
+    assembler_.requirePositiveCoefficients();
     return result();
 }
 

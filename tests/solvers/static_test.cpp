@@ -387,6 +387,33 @@ TEST(Accuracy, UndeclaredTermsCarryTheirRoundingIntoTheEstimate)
     }
 }
 
+// -((1 + u) u')' = 0 with u(0) = 0, u(1) = -3 has no solution with a
+// positive conductivity (1 + u vanishes at u = -1): Newton's method finds a
+// discrete one where it is negative, which must not pass for a result.
+TEST(Newton, ACoefficientTurningNegativeOnTheSolutionIsAnError)
+{
+    for (Arithmetic arithmetic : {Arithmetic::Double, Arithmetic::Extended})
+    {
+        Model model(Discretisation(Mesh(0.0, 1.0, 20), Interpolation::Lagrange(1)),
+                    WeakForm{terms::NonlinearDiffusion(1.0, 1.0)});
+        model.fixValue(0.0, 0.0);
+        model.fixValue(1.0, -3.0);
+        NewtonSettings settings;
+        settings.solver.arithmetic = arithmetic;
+        try
+        {
+            SolveNewton(model, settings);
+            ADD_FAILURE() << "no CoefficientError";
+        }
+        catch (const CoefficientError& e)
+        {
+            EXPECT_EQ(e.term(), "nonlinear diffusion");
+            EXPECT_LE(e.value(), 0.0);
+            EXPECT_GT(e.x(), 0.5) << "where u passes -1";
+        }
+    }
+}
+
 // Each case builds a problem that cannot be solved; the message names the cause.
 struct Unsolvable
 {
@@ -443,14 +470,14 @@ const Unsolvable kUnsolvable[] = {
          SolveBar(
              s, [](double x) { return x < 0.5 ? 1.0 : 0.0; }, true);
      },
-     "at the value at x = 0.666"},
+     "the coefficient of the term 'diffusion' is 0 at x = 0.5"},
     {"NegativeCoefficient",
      [](const SolverSettings& s)
      {
          SolveBar(
              s, [](double) { return -1.0; }, true);
      },
-     "not positive definite"},
+     "the coefficient of the term 'diffusion' is -1 at x = "},
     {"ZeroLengthElement",
      [](const SolverSettings&) {
          Mesh({0.0, 0.5, 0.5, 1.0});

@@ -7,6 +7,7 @@
 #include "mesh/discretisation.h"
 #include "mesh/mesh.h"
 #include "model/model.h"
+#include "model/resolution.h"
 #include "physics/catalogue.h"
 #include "physics/weakform.h"
 #include "results/energynorm.h"

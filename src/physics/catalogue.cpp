@@ -28,6 +28,7 @@ Term Diffusion(Coefficient a)
     Term term = Known("diffusion", Role::Stiffness, RigidMotions::Constants, 1, Integrand::Product::SlopeSlope,
                       std::move(a));
     term.positive = true;
+    term.nature = Term::Nature::Diffusion;
     return term;
 }
 
@@ -41,18 +42,24 @@ Term NonlinearDiffusion(Coefficient a, Coefficient beta)
     tangent.coefficient = [a, beta](const Point& p) { return a(p) * beta(p) * p.dudx; };
     term.tangent = std::move(tangent);
     term.positive = true;
+    term.nature = Term::Nature::Diffusion;
     return term;
 }
 
 Term Convection(Coefficient b)
 {
-    return Known("convection", Role::Stiffness, RigidMotions::Constants, 1, Integrand::Product::SlopeValue,
-                 std::move(b));
+    Term term = Known("convection", Role::Stiffness, RigidMotions::Constants, 1, Integrand::Product::SlopeValue,
+                      std::move(b));
+    term.nature = Term::Nature::Convection;
+    return term;
 }
 
 Term Reaction(Coefficient c)
 {
-    return Known("reaction", Role::Stiffness, RigidMotions::None, 0, Integrand::Product::ValueValue, std::move(c));
+    Term term =
+        Known("reaction", Role::Stiffness, RigidMotions::None, 0, Integrand::Product::ValueValue, std::move(c));
+    term.nature = Term::Nature::Reaction;
+    return term;
 }
 
 Term Bending(Coefficient EI)

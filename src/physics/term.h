@@ -66,7 +66,18 @@ struct Integrand
 // matrix. Made by the functions of namespace terms (catalogue.h).
 struct Term
 {
+    // What the term is in the equation, for the checks that need to know
+    // (the resolution of layers); a term of the user's is Other.
+    enum class Nature
+    {
+        Other,
+        Diffusion,
+        Convection,
+        Reaction
+    };
+
     std::string name;
+    Nature nature = Nature::Other;
     Role role = Role::Stiffness;
     RigidMotions spares = RigidMotions::None;
     int derivatives = 0;

@@ -8,11 +8,11 @@
 #include <sstream>
 #include <string>
 
-#include "csvwriter.h"
-#include "outputfiles.h"
-#include "problemreader.h"
-#include "solver.h"
-#include "tables.h"
+#include "output/csvwriter.h"
+#include "output/outputfiles.h"
+#include "language/problemreader.h"
+#include "study/convergencestudy.h"
+#include "output/tables.h"
 
 using namespace fem1d;
 using namespace fem1d::app;

@@ -12,14 +12,14 @@
 #include <string>
 #include <system_error>
 
-#include "csvwriter.h"
-#include "inputerror.h"
-#include "outputfiles.h"
-#include "plot.h"
-#include "problemreader.h"
-#include "report.h"
-#include "solver.h"
-#include "tables.h"
+#include "output/csvwriter.h"
+#include "language/inputerror.h"
+#include "output/outputfiles.h"
+#include "output/plot.h"
+#include "language/problemreader.h"
+#include "output/report.h"
+#include "study/convergencestudy.h"
+#include "output/tables.h"
 
 using namespace fem1d;
 using namespace fem1d::app;

@@ -1,10 +1,10 @@
-#include "parameters.h"
+#include "language/parameters.h"
 
 #include <charconv>
 #include <cmath>
 #include <system_error>
 
-#include "inputerror.h"
+#include "language/inputerror.h"
 #include "support/numbertext.h"
 
 namespace fem1d::app

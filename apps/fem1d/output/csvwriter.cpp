@@ -1,4 +1,4 @@
-#include "csvwriter.h"
+#include "output/csvwriter.h"
 
 #include <charconv>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "physics.h"
+#include "physics/integrands.h"
 
 namespace fem1d::app
 {

@@ -1,10 +1,10 @@
-#ifndef FEM1D_APP_PLOT_H
-#define FEM1D_APP_PLOT_H
+#ifndef FEM1D_APP_OUTPUT_PLOT_H
+#define FEM1D_APP_OUTPUT_PLOT_H
 
 #include <string>
 
-#include "solver.h"
-#include "tables.h"
+#include "study/convergencestudy.h"
+#include "output/tables.h"
 
 namespace fem1d::app
 {

@@ -1,5 +1,5 @@
-#ifndef FEM1D_APP_INPUTERROR_H
-#define FEM1D_APP_INPUTERROR_H
+#ifndef FEM1D_APP_LANGUAGE_INPUTERROR_H
+#define FEM1D_APP_LANGUAGE_INPUTERROR_H
 
 #include <stdexcept>
 #include <string>

@@ -1,13 +1,13 @@
-#ifndef FEM1D_APP_SOLVER_H
-#define FEM1D_APP_SOLVER_H
+#ifndef FEM1D_APP_STUDY_CONVERGENCESTUDY_H
+#define FEM1D_APP_STUDY_CONVERGENCESTUDY_H
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "fem1d.h"
-#include "physics.h"
-#include "problem.h"
+#include "physics/integrands.h"
+#include "language/problem.h"
 
 namespace fem1d::app
 {

@@ -1,9 +1,9 @@
-#ifndef FEM1D_APP_CSVWRITER_H
-#define FEM1D_APP_CSVWRITER_H
+#ifndef FEM1D_APP_OUTPUT_CSVWRITER_H
+#define FEM1D_APP_OUTPUT_CSVWRITER_H
 
 #include <string>
 
-#include "tables.h"
+#include "output/tables.h"
 
 namespace fem1d::app
 {

@@ -8,11 +8,11 @@
 #include <sstream>
 #include <string>
 
-#include "csvwriter.h"
-#include "problemreader.h"
-#include "report.h"
-#include "solver.h"
-#include "tables.h"
+#include "output/csvwriter.h"
+#include "language/problemreader.h"
+#include "output/report.h"
+#include "study/convergencestudy.h"
+#include "output/tables.h"
 
 using namespace fem1d;
 using namespace fem1d::app;

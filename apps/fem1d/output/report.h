@@ -1,11 +1,11 @@
-#ifndef FEM1D_APP_REPORT_H
-#define FEM1D_APP_REPORT_H
+#ifndef FEM1D_APP_OUTPUT_REPORT_H
+#define FEM1D_APP_OUTPUT_REPORT_H
 
 #include <string>
 #include <vector>
 
-#include "solver.h"
-#include "tables.h"
+#include "study/convergencestudy.h"
+#include "output/tables.h"
 
 namespace fem1d::app
 {

@@ -1,5 +1,5 @@
-#ifndef FEM1D_APP_OUTPUTFILES_H
-#define FEM1D_APP_OUTPUTFILES_H
+#ifndef FEM1D_APP_OUTPUT_OUTPUTFILES_H
+#define FEM1D_APP_OUTPUT_OUTPUTFILES_H
 
 #include <stdexcept>
 #include <string>

@@ -1,14 +1,14 @@
-#include "problemreader.h"
+#include "language/problemreader.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <utility>
 
-#include "inputerror.h"
+#include "language/inputerror.h"
 #include "support/numbertext.h"
-#include "parameters.h"
-#include "statements.h"
+#include "language/parameters.h"
+#include "language/statements.h"
 
 namespace fem1d::app
 {

@@ -1,10 +1,10 @@
-#ifndef FEM1D_APP_PHYSICS_H
-#define FEM1D_APP_PHYSICS_H
+#ifndef FEM1D_APP_PHYSICS_INTEGRANDS_H
+#define FEM1D_APP_PHYSICS_INTEGRANDS_H
 
 #include <vector>
 
 #include "assembly/assembler.h"
-#include "problem.h"
+#include "language/problem.h"
 
 namespace fem1d::app
 {

@@ -1,5 +1,5 @@
-#ifndef FEM1D_APP_PROBLEM_H
-#define FEM1D_APP_PROBLEM_H
+#ifndef FEM1D_APP_LANGUAGE_PROBLEM_H
+#define FEM1D_APP_LANGUAGE_PROBLEM_H
 
 #include <string>
 #include <vector>

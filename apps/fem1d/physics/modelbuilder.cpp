@@ -1,8 +1,8 @@
-#include "modelbuilder.h"
+#include "physics/modelbuilder.h"
 
 #include <vector>
 
-#include "inputerror.h"
+#include "language/inputerror.h"
 
 namespace fem1d::app
 {

@@ -1,10 +1,10 @@
-#ifndef FEM1D_APP_PROBLEMREADER_H
-#define FEM1D_APP_PROBLEMREADER_H
+#ifndef FEM1D_APP_LANGUAGE_PROBLEMREADER_H
+#define FEM1D_APP_LANGUAGE_PROBLEMREADER_H
 
 #include <istream>
 #include <string>
 
-#include "problem.h"
+#include "language/problem.h"
 
 namespace fem1d::app
 {

@@ -1,10 +1,10 @@
-#ifndef FEM1D_APP_TABLES_H
-#define FEM1D_APP_TABLES_H
+#ifndef FEM1D_APP_OUTPUT_TABLES_H
+#define FEM1D_APP_OUTPUT_TABLES_H
 
 #include <string>
 #include <vector>
 
-#include "solver.h"
+#include "study/convergencestudy.h"
 
 namespace fem1d::app
 {

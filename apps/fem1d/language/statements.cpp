@@ -1,8 +1,8 @@
-#include "statements.h"
+#include "language/statements.h"
 
 #include <stdexcept>
 
-#include "inputerror.h"
+#include "language/inputerror.h"
 #include "parsor.h"
 
 namespace fem1d::app

@@ -1,10 +1,10 @@
-#include "solver.h"
+#include "study/convergencestudy.h"
 
 #include <cmath>
 #include <limits>
 
-#include "inputerror.h"
-#include "modelbuilder.h"
+#include "language/inputerror.h"
+#include "physics/modelbuilder.h"
 
 namespace fem1d::app
 {

@@ -1,10 +1,10 @@
-#ifndef FEM1D_APP_MODELBUILDER_H
-#define FEM1D_APP_MODELBUILDER_H
+#ifndef FEM1D_APP_PHYSICS_MODELBUILDER_H
+#define FEM1D_APP_PHYSICS_MODELBUILDER_H
 
 #include <memory>
 
 #include "fem1d.h"
-#include "problem.h"
+#include "language/problem.h"
 
 namespace fem1d::app
 {

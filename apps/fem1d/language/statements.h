@@ -1,5 +1,5 @@
-#ifndef FEM1D_APP_STATEMENTS_H
-#define FEM1D_APP_STATEMENTS_H
+#ifndef FEM1D_APP_LANGUAGE_STATEMENTS_H
+#define FEM1D_APP_LANGUAGE_STATEMENTS_H
 
 #include <istream>
 #include <string>

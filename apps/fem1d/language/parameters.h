@@ -1,10 +1,10 @@
-#ifndef FEM1D_APP_PARAMETERS_H
-#define FEM1D_APP_PARAMETERS_H
+#ifndef FEM1D_APP_LANGUAGE_PARAMETERS_H
+#define FEM1D_APP_LANGUAGE_PARAMETERS_H
 
 #include <initializer_list>
 #include <string>
 
-#include "statements.h"
+#include "language/statements.h"
 
 namespace fem1d::app
 {

@@ -1,4 +1,4 @@
-#include "outputfiles.h"
+#include "output/outputfiles.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "plot.h"
+#include "output/plot.h"
 
 #include <cerrno>
 #include <charconv>
@@ -14,7 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "outputfiles.h"
+#include "output/outputfiles.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "tables.h"
+#include "output/tables.h"
 
 #include <cmath>
 

@@ -13,15 +13,12 @@ namespace fem1d::app
 class InputError : public std::runtime_error
 {
 public:
-    InputError(int in_int_Line, const std::string& in_s_Message)
-        : std::runtime_error(in_s_Message), m_int_Line(in_int_Line)
-    {
-    }
+    InputError(int line, const std::string& message) : std::runtime_error(message), line_(line) {}
 
-    int line() const { return m_int_Line; }
+    int line() const { return line_; }
 
 private:
-    int m_int_Line;
+    int line_;
 };
 
 } // namespace fem1d::app

@@ -10,98 +10,95 @@
 namespace fem1d::app
 {
 
-std::string LowerCase(const std::string& in_s_Word)
+std::string LowerCase(const std::string& word)
 {
-    std::string l_s_Lower = in_s_Word;
-    for (char& c : l_s_Lower)
+    std::string lower = word;
+    for (char& c : lower)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
-    return l_s_Lower;
+    return lower;
 }
 
-void Parameters::Fail(const std::string& in_s_Message) const
+void Parameters::fail(const std::string& message) const
 {
-    throw InputError(m_o_Statement.m_int_Line, m_s_Command + ": " + in_s_Message);
+    throw InputError(statement_.line, command_ + ": " + message);
 }
 
-void Parameters::RequireCount(std::size_t in_l_Fewest, std::size_t in_l_Most, const char* in_c_Usage) const
+void Parameters::requireCount(std::size_t fewest, std::size_t most, const char* usage) const
 {
-    const std::size_t n = Count();
-    if (n >= in_l_Fewest && n <= in_l_Most)
+    const std::size_t n = count();
+    if (n >= fewest && n <= most)
         return;
-    const std::string l_s_Usage = std::string("write ") + in_c_Usage;
-    if (!m_o_Statement.m_b_Parenthesis)
-        Fail("the parameters go in parentheses: " + l_s_Usage);
-    const std::string l_s_Expected = in_l_Fewest == in_l_Most
-                                         ? std::to_string(in_l_Fewest)
-                                         : std::to_string(in_l_Fewest) + " or " + std::to_string(in_l_Most);
-    Fail("takes " + l_s_Expected + (in_l_Most == 1 ? " parameter" : " parameters") + ", not " + std::to_string(n) +
-         ": " + l_s_Usage);
+    const std::string hint = std::string("write ") + usage;
+    if (!statement_.parenthesis)
+        fail("the parameters go in parentheses: " + hint);
+    const std::string expected =
+        fewest == most ? std::to_string(fewest) : std::to_string(fewest) + " or " + std::to_string(most);
+    fail("takes " + expected + (most == 1 ? " parameter" : " parameters") + ", not " + std::to_string(n) + ": " + hint);
 }
 
-double Parameters::Number(std::size_t in_l_Index, const char* in_c_Name) const
+double Parameters::number(std::size_t index, const char* name) const
 {
-    const std::string& l_s_Text = Text(in_l_Index);
-    if (l_s_Text.empty())
-        Fail(std::string(in_c_Name) + " is missing (two commas in a row?)");
-    const char* l_c_Begin = l_s_Text.data();
-    const char* l_c_End = l_c_Begin + l_s_Text.size();
+    const std::string& written = text(index);
+    if (written.empty())
+        fail(std::string(name) + " is missing (two commas in a row?)");
+    const char* begin = written.data();
+    const char* end = begin + written.size();
     // A leading "+" is accepted; from_chars takes only a "-".
-    if (*l_c_Begin == '+' && l_c_End - l_c_Begin > 1 && l_c_Begin[1] != '-')
-        ++l_c_Begin;
-    double l_db_Value = 0.0;
-    const std::from_chars_result l_o_Result = std::from_chars(l_c_Begin, l_c_End, l_db_Value);
-    if (l_o_Result.ptr != l_c_End)
-        Fail(std::string(in_c_Name) + " must be a number, not " + Quoted(l_s_Text));
-    if (l_o_Result.ec == std::errc::result_out_of_range)
-        Fail(std::string(in_c_Name) + " = " + Quoted(l_s_Text) + " is beyond the range of double precision");
-    if (l_o_Result.ec != std::errc() || !std::isfinite(l_db_Value))
-        Fail(std::string(in_c_Name) + " must be a finite number, not " + Quoted(l_s_Text));
-    return l_db_Value;
+    if (*begin == '+' && end - begin > 1 && begin[1] != '-')
+        ++begin;
+    double value = 0.0;
+    const std::from_chars_result result = std::from_chars(begin, end, value);
+    if (result.ptr != end)
+        fail(std::string(name) + " must be a number, not " + Quoted(written));
+    if (result.ec == std::errc::result_out_of_range)
+        fail(std::string(name) + " = " + Quoted(written) + " is beyond the range of double precision");
+    if (result.ec != std::errc() || !std::isfinite(value))
+        fail(std::string(name) + " must be a finite number, not " + Quoted(written));
+    return value;
 }
 
-double Parameters::Positive(std::size_t in_l_Index, const char* in_c_Name) const
+double Parameters::positive(std::size_t index, const char* name) const
 {
-    const double l_db_Value = Number(in_l_Index, in_c_Name);
-    if (!(l_db_Value > 0.0))
-        Fail(std::string(in_c_Name) + " must be positive, not " + NumberText(l_db_Value));
-    return l_db_Value;
+    const double value = number(index, name);
+    if (!(value > 0.0))
+        fail(std::string(name) + " must be positive, not " + NumberText(value));
+    return value;
 }
 
-double Parameters::NotNegative(std::size_t in_l_Index, const char* in_c_Name) const
+double Parameters::notNegative(std::size_t index, const char* name) const
 {
-    const double l_db_Value = Number(in_l_Index, in_c_Name);
-    if (l_db_Value < 0.0)
-        Fail(std::string(in_c_Name) + " must be zero or positive, not " + NumberText(l_db_Value));
-    return l_db_Value;
+    const double value = number(index, name);
+    if (value < 0.0)
+        fail(std::string(name) + " must be zero or positive, not " + NumberText(value));
+    return value;
 }
 
-int Parameters::Integer(std::size_t in_l_Index, const char* in_c_Name, int in_int_Fewest, int in_int_Most) const
+int Parameters::integer(std::size_t index, const char* name, int fewest, int most) const
 {
-    const double l_db_Value = Number(in_l_Index, in_c_Name);
-    if (l_db_Value != std::floor(l_db_Value))
-        Fail(std::string(in_c_Name) + " must be a whole number, not " + NumberText(l_db_Value));
-    if (l_db_Value < in_int_Fewest || l_db_Value > in_int_Most)
-        Fail(std::string(in_c_Name) + " must be from " + std::to_string(in_int_Fewest) + " to " +
-             std::to_string(in_int_Most) + ", not " + NumberText(l_db_Value));
-    return static_cast<int>(l_db_Value);
+    const double value = number(index, name);
+    if (value != std::floor(value))
+        fail(std::string(name) + " must be a whole number, not " + NumberText(value));
+    if (value < fewest || value > most)
+        fail(std::string(name) + " must be from " + std::to_string(fewest) + " to " + std::to_string(most) + ", not " +
+             NumberText(value));
+    return static_cast<int>(value);
 }
 
-int Parameters::Word(std::size_t in_l_Index, const char* in_c_Name, std::initializer_list<const char*> in_l_Words) const
+int Parameters::word(std::size_t index, const char* name, std::initializer_list<const char*> words) const
 {
-    const std::string l_s_Lower = LowerCase(Text(in_l_Index));
-    std::string l_s_Choices;
-    int l_int_Index = 0;
-    for (const char* l_c_Word : in_l_Words)
+    const std::string lower = LowerCase(text(index));
+    std::string choices;
+    int choice = 0;
+    for (const char* candidate : words)
     {
-        if (l_s_Lower == LowerCase(l_c_Word))
-            return l_int_Index;
-        l_s_Choices +=
-            (l_int_Index == 0 ? "" : (l_int_Index + 1 == static_cast<int>(in_l_Words.size()) ? " or " : ", "));
-        l_s_Choices += l_c_Word;
-        ++l_int_Index;
+        if (lower == LowerCase(candidate))
+            return choice;
+        choices += (choice == 0 ? "" : (choice + 1 == static_cast<int>(words.size()) ? " or " : ", "));
+        choices += candidate;
+        ++choice;
     }
-    Fail(std::string(in_c_Name) + " must be " + l_s_Choices + ", not " + Quoted(Text(in_l_Index)));
+    fail(std::string(name) + " must be " + choices + ", not " + Quoted(text(index)));
 }
 
 } // namespace fem1d::app

@@ -15,35 +15,32 @@ namespace fem1d::app
 class Parameters
 {
 public:
-    Parameters(const Statement& in_o_Statement, std::string in_s_Command)
-        : m_o_Statement(in_o_Statement), m_s_Command(std::move(in_s_Command))
-    {
-    }
+    Parameters(const Statement& statement, std::string command) : statement_(statement), command_(std::move(command)) {}
 
-    std::size_t Count() const { return m_o_Statement.m_v_Parameters.size(); }
-    // Fails unless the command has from in_l_Fewest to in_l_Most parameters;
-    // in_c_Usage is how the command is written, "Domain (x0, x1)".
-    void RequireCount(std::size_t in_l_Fewest, std::size_t in_l_Most, const char* in_c_Usage) const;
+    std::size_t count() const { return statement_.parameters.size(); }
+    // Fails unless the command has from fewest to most parameters;
+    // usage is how the command is written, "Domain (x0, x1)".
+    void requireCount(std::size_t fewest, std::size_t most, const char* usage) const;
 
     // A finite number in decimal or exponent notation.
-    double Number(std::size_t in_l_Index, const char* in_c_Name) const;
-    double Positive(std::size_t in_l_Index, const char* in_c_Name) const;
-    double NotNegative(std::size_t in_l_Index, const char* in_c_Name) const;
-    // A whole number from in_int_Fewest to in_int_Most ("1e6" is one).
-    int Integer(std::size_t in_l_Index, const char* in_c_Name, int in_int_Fewest, int in_int_Most) const;
-    // The index of the word among in_l_Words, compared without case.
-    int Word(std::size_t in_l_Index, const char* in_c_Name, std::initializer_list<const char*> in_l_Words) const;
-    const std::string& Text(std::size_t in_l_Index) const { return m_o_Statement.m_v_Parameters[in_l_Index]; }
+    double number(std::size_t index, const char* name) const;
+    double positive(std::size_t index, const char* name) const;
+    double notNegative(std::size_t index, const char* name) const;
+    // A whole number from fewest to most ("1e6" is one).
+    int integer(std::size_t index, const char* name, int fewest, int most) const;
+    // The index of the word among words, compared without case.
+    int word(std::size_t index, const char* name, std::initializer_list<const char*> words) const;
+    const std::string& text(std::size_t index) const { return statement_.parameters[index]; }
 
-    [[noreturn]] void Fail(const std::string& in_s_Message) const;
+    [[noreturn]] void fail(const std::string& message) const;
 
 private:
-    const Statement& m_o_Statement;
-    std::string m_s_Command;
+    const Statement& statement_;
+    std::string command_;
 };
 
 // The word in lower case (ASCII letters only).
-std::string LowerCase(const std::string& in_s_Word);
+std::string LowerCase(const std::string& word);
 
 } // namespace fem1d::app
 

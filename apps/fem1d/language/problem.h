@@ -18,56 +18,53 @@ enum class Physics
 };
 
 // A coefficient over an interval: constant, or linear from its value at
-// m_db_Start to its value at m_db_End.
+// start to its value at end.
 struct LinearFunction
 {
-    double m_db_Start = 0.0, m_db_End = 1.0;
-    double m_db_StartValue = 0.0, m_db_EndValue = 0.0;
-    int m_int_Line = 0; // where it was set; 0 for a default
+    double start = 0.0, end = 1.0;
+    double startValue = 0.0, endValue = 0.0;
+    int line = 0; // where it was set; 0 for a default
 
-    static LinearFunction Constant(double in_db_Value, int in_int_Line = 0)
+    static LinearFunction constant(double value, int line = 0) { return {0.0, 1.0, value, value, line}; }
+    bool isConstant() const { return startValue == endValue; }
+    double slope() const { return isConstant() ? 0.0 : (endValue - startValue) / (end - start); }
+    double operator()(double x) const
     {
-        return {0.0, 1.0, in_db_Value, in_db_Value, in_int_Line};
-    }
-    bool IsConstant() const { return m_db_StartValue == m_db_EndValue; }
-    double Slope() const { return IsConstant() ? 0.0 : (m_db_EndValue - m_db_StartValue) / (m_db_End - m_db_Start); }
-    double operator()(double in_db_x) const
-    {
-        if (IsConstant())
-            return m_db_StartValue;
-        const double t = (in_db_x - m_db_Start) / (m_db_End - m_db_Start);
-        return m_db_StartValue + (m_db_EndValue - m_db_StartValue) * t;
+        if (isConstant())
+            return startValue;
+        const double t = (x - start) / (end - start);
+        return startValue + (endValue - startValue) * t;
     }
     // The smallest and largest value on the function's own interval.
-    double Minimum() const { return m_db_StartValue < m_db_EndValue ? m_db_StartValue : m_db_EndValue; }
-    double Maximum() const { return m_db_StartValue < m_db_EndValue ? m_db_EndValue : m_db_StartValue; }
+    double minimum() const { return startValue < endValue ? startValue : endValue; }
+    double maximum() const { return startValue < endValue ? endValue : startValue; }
 };
 
 // The coefficients of both physics; each problem reads its own.
 struct Coefficients
 {
     // Diffusion: -(a (1 + beta u) u')' + b u' + c u = f, capacity m.
-    LinearFunction a = LinearFunction::Constant(1.0);
-    LinearFunction b = LinearFunction::Constant(0.0);
-    LinearFunction c = LinearFunction::Constant(0.0);
-    LinearFunction f = LinearFunction::Constant(0.0);
-    LinearFunction m = LinearFunction::Constant(1.0);
-    double m_db_Beta = 0.0;
-    int m_int_BetaLine = 0;
+    LinearFunction a = LinearFunction::constant(1.0);
+    LinearFunction b = LinearFunction::constant(0.0);
+    LinearFunction c = LinearFunction::constant(0.0);
+    LinearFunction f = LinearFunction::constant(0.0);
+    LinearFunction m = LinearFunction::constant(1.0);
+    double beta = 0.0;
+    int betaLine = 0;
     // Beam: (EI w'')'' + k w = q, mass per length rhoA.
-    LinearFunction EI = LinearFunction::Constant(1.0);
-    LinearFunction k = LinearFunction::Constant(0.0);
-    LinearFunction q = LinearFunction::Constant(0.0);
-    LinearFunction rhoA = LinearFunction::Constant(1.0);
+    LinearFunction EI = LinearFunction::constant(1.0);
+    LinearFunction k = LinearFunction::constant(0.0);
+    LinearFunction q = LinearFunction::constant(0.0);
+    LinearFunction rhoA = LinearFunction::constant(1.0);
 };
 
 // Region 0 is the whole domain; the others are the problem's Region
 // commands in order, the last one holding where several overlap.
 struct Region
 {
-    double m_db_Start, m_db_End;
-    int m_int_Line;
-    Coefficients m_o_Coefficients;
+    double start, end;
+    int line;
+    Coefficients coefficients;
 };
 
 enum class ConditionKind
@@ -81,9 +78,9 @@ enum class ConditionKind
 };
 
 // The command that gives a condition, as messages name it.
-inline const char* CommandName(ConditionKind in_e_Kind)
+inline const char* CommandName(ConditionKind kind)
 {
-    switch (in_e_Kind)
+    switch (kind)
     {
     case ConditionKind::FixedValue: return "#Fixed value";
     case ConditionKind::FixedSlope: return "#Fixed slope";
@@ -97,11 +94,11 @@ inline const char* CommandName(ConditionKind in_e_Kind)
 
 struct Condition
 {
-    ConditionKind m_e_Kind;
-    double m_db_x;
-    double m_db_Value;   // v, s, P, M, k or h
-    double m_db_Ambient; // Convective: uinf
-    int m_int_Line;
+    ConditionKind kind;
+    double x;
+    double value;   // v, s, P, M, k or h
+    double ambient; // Convective: uinf
+    int line;
 };
 
 enum class Analysis
@@ -112,37 +109,37 @@ enum class Analysis
 
 struct Problem
 {
-    std::string m_s_Name; // the problem file as the user named it
-    Physics m_e_Physics = Physics::Diffusion;
-    int m_int_EquationLine = 0;
-    double m_db_Start = 0.0, m_db_End = 1.0;
-    int m_int_DomainLine = 0;
-    int m_int_Elements = 1;
-    int m_int_ElementsLine = 0;
-    double m_db_Grading = 1.0;
-    int m_int_GradingLine = 0;
-    bool m_b_Hermite = false;
-    int m_int_Order = 1; // Lagrange order; 3 for Hermite
-    std::vector<Region> m_v_Regions;
-    std::vector<Condition> m_v_Conditions;
-    Analysis m_e_Analysis = Analysis::Static;
-    int m_int_Modes = 0;
-    int m_int_SolveLine = 0;
-    double m_db_NewtonTolerance = 1e-10;
-    int m_int_NewtonIterations = 25;
-    int m_int_RefineLevels = 0;
-    std::string m_s_Output; // prefix of the output files
-    int m_int_OutputLine = 0;
+    std::string name; // the problem file as the user named it
+    Physics physics = Physics::Diffusion;
+    int equationLine = 0;
+    double start = 0.0, end = 1.0;
+    int domainLine = 0;
+    int elements = 1;
+    int elementsLine = 0;
+    double grading = 1.0;
+    int gradingLine = 0;
+    bool hermite = false;
+    int order = 1; // Lagrange order; 3 for Hermite
+    std::vector<Region> regions;
+    std::vector<Condition> conditions;
+    Analysis analysis = Analysis::Static;
+    int modeCount = 0;
+    int solveLine = 0;
+    double newtonTolerance = 1e-10;
+    int newtonIterations = 25;
+    int refineLevels = 0;
+    std::string output; // prefix of the output files
+    int outputLine = 0;
 
-    bool IsNonlinear() const
+    bool isNonlinear() const
     {
-        for (const Region& l_o_Region : m_v_Regions)
-            if (l_o_Region.m_o_Coefficients.m_db_Beta != 0.0)
+        for (const Region& region : regions)
+            if (region.coefficients.beta != 0.0)
                 return true;
         return false;
     }
     // The line that failures of the whole solve are reported at.
-    int SolveLine() const { return m_int_SolveLine != 0 ? m_int_SolveLine : m_int_EquationLine; }
+    int solveOrEquationLine() const { return solveLine != 0 ? solveLine : equationLine; }
 };
 
 } // namespace fem1d::app

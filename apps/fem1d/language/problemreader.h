@@ -16,10 +16,10 @@ constexpr int kMostElements = 100000000;
 // Problem: every command known, every parameter of the right kind and
 // range, the conditions inside the domain and fit for the physics. An
 // InputError names the first command that is wrong (line 0: the file as a
-// whole, such as a required command missing). in_s_Name names the problem
-// in the report; in_s_DefaultOutput is the output prefix when the file
+// whole, such as a required command missing). name names the problem
+// in the report; defaultOutput is the output prefix when the file
 // gives no Output.
-Problem ReadProblem(std::istream& in_o_Input, const std::string& in_s_Name, const std::string& in_s_DefaultOutput);
+Problem ReadProblem(std::istream& input, const std::string& name, const std::string& defaultOutput);
 
 } // namespace fem1d::app
 

@@ -15,43 +15,43 @@ namespace
 // rules of comments and parentheses (parentheses hold text only).
 struct LineShape
 {
-    bool m_b_Content = false;           // something outside comments
-    bool m_b_ContentAfterClose = false; // something after the closing parenthesis
-    bool m_b_SecondParenthesis = false; // a "(" after the first one
-    bool m_b_OpenParenthesis = false;   // still open at the end of the line
-    bool m_b_OpensLongComment = false;  // a long comment opened on this line
-    bool m_b_Parenthesis = false;       // parameters were opened
+    bool content = false;           // something outside comments
+    bool contentAfterClose = false; // something after the closing parenthesis
+    bool secondParenthesis = false; // a "(" after the first one
+    bool openParenthesis = false;   // still open at the end of the line
+    bool opensLongComment = false;  // a long comment opened on this line
+    bool parenthesis = false;       // parameters were opened
 };
 
-LineShape ScanLine(const std::string& in_s_Line, bool& io_b_LongComment)
+LineShape ScanLine(const std::string& line, bool& longComment)
 {
-    LineShape l_o_Shape;
-    bool l_b_Opened = false, l_b_Closed = false;
-    const std::size_t n = in_s_Line.size();
+    LineShape shape;
+    bool opened = false, closed = false;
+    const std::size_t n = line.size();
     std::size_t i = 0;
     while (i < n)
     {
-        const char c = in_s_Line[i];
-        if (io_b_LongComment)
+        const char c = line[i];
+        if (longComment)
         {
-            if (c == '*' && i + 1 < n && in_s_Line[i + 1] == '/')
+            if (c == '*' && i + 1 < n && line[i + 1] == '/')
             {
-                io_b_LongComment = false;
+                longComment = false;
                 i += 2;
             }
             else
                 ++i;
             continue;
         }
-        if (l_o_Shape.m_b_OpenParenthesis)
+        if (shape.openParenthesis)
         {
             if (c == ')')
             {
-                l_o_Shape.m_b_OpenParenthesis = false;
-                l_b_Closed = true;
+                shape.openParenthesis = false;
+                closed = true;
             }
             else if (c == '(')
-                l_o_Shape.m_b_SecondParenthesis = true;
+                shape.secondParenthesis = true;
             ++i;
             continue;
         }
@@ -59,118 +59,117 @@ LineShape ScanLine(const std::string& in_s_Line, bool& io_b_LongComment)
         {
         case '/':
             ++i;
-            if (i >= n || in_s_Line[i] == '/')
-                return l_o_Shape;
+            if (i >= n || line[i] == '/')
+                return shape;
             // The star is examined inside the comment, so "/*/" closes at once.
-            if (in_s_Line[i] == '*')
+            if (line[i] == '*')
             {
-                io_b_LongComment = true;
-                l_o_Shape.m_b_OpensLongComment = true;
+                longComment = true;
+                shape.opensLongComment = true;
             }
             continue;
         case '(':
-            if (l_b_Opened)
-                l_o_Shape.m_b_SecondParenthesis = true;
-            l_b_Opened = true;
-            l_o_Shape.m_b_Parenthesis = true;
-            l_o_Shape.m_b_OpenParenthesis = true;
+            if (opened)
+                shape.secondParenthesis = true;
+            opened = true;
+            shape.parenthesis = true;
+            shape.openParenthesis = true;
             break;
         case ')': // dropped by the reader
         case ' ':
         case ':': break;
         default:
-            l_o_Shape.m_b_Content = true;
-            if (l_b_Closed)
-                l_o_Shape.m_b_ContentAfterClose = true;
+            shape.content = true;
+            if (closed)
+                shape.contentAfterClose = true;
             break;
         }
         ++i;
     }
-    return l_o_Shape;
+    return shape;
 }
 
-std::vector<std::string> SplitWords(const std::string& in_s_Words)
+std::vector<std::string> SplitWords(const std::string& joinedWords)
 {
-    std::vector<std::string> l_v_Words;
-    std::size_t l_l_Start = 0;
-    while (l_l_Start < in_s_Words.size())
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    while (start < joinedWords.size())
     {
-        const std::size_t l_l_End = in_s_Words.find('\n', l_l_Start);
-        l_v_Words.push_back(in_s_Words.substr(l_l_Start, l_l_End - l_l_Start));
-        l_l_Start = l_l_End + 1;
+        const std::size_t end = joinedWords.find('\n', start);
+        words.push_back(joinedWords.substr(start, end - start));
+        start = end + 1;
     }
-    return l_v_Words;
+    return words;
 }
 
 } // namespace
 
-std::string Quoted(const std::string& in_s_Word) { return "'" + Printable(in_s_Word) + "'"; }
+std::string Quoted(const std::string& word) { return "'" + Printable(word) + "'"; }
 
-std::string Printable(const std::string& in_s_Word)
+std::string Printable(const std::string& word)
 {
     constexpr std::size_t kLongest = 40;
-    std::string l_s_Text;
-    for (std::size_t i = 0; i < in_s_Word.size() && i < kLongest; ++i)
+    std::string text;
+    for (std::size_t i = 0; i < word.size() && i < kLongest; ++i)
     {
-        const unsigned char c = static_cast<unsigned char>(in_s_Word[i]);
-        l_s_Text += (c >= 0x20 && c < 0x7f) ? static_cast<char>(c) : '?';
+        const unsigned char c = static_cast<unsigned char>(word[i]);
+        text += (c >= 0x20 && c < 0x7f) ? static_cast<char>(c) : '?';
     }
-    if (in_s_Word.size() > kLongest)
-        l_s_Text += "...";
-    return l_s_Text;
+    if (word.size() > kLongest)
+        text += "...";
+    return text;
 }
 
-std::vector<Statement> ReadStatements(std::istream& in_o_Input)
+std::vector<Statement> ReadStatements(std::istream& input)
 {
-    std::vector<Statement> l_v_Statements;
-    Parsor<double>::State l_o_State;
-    bool l_b_LongComment = false;
-    int l_int_CommentLine = 0;
-    std::string l_s_Line, l_s_Words;
-    for (int l_int_Line = 1; std::getline(in_o_Input, l_s_Line); ++l_int_Line)
+    std::vector<Statement> statements;
+    Parsor<double>::State state;
+    bool longComment = false;
+    int commentLine = 0;
+    std::string line, joinedWords;
+    for (int lineNumber = 1; std::getline(input, line); ++lineNumber)
     {
-        if (!l_s_Line.empty() && l_s_Line.back() == '\r')
-            l_s_Line.pop_back();
-        for (char& c : l_s_Line)
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        for (char& c : line)
             if (c == '\t' || c == '\r' || c == '\v' || c == '\f')
                 c = ' ';
 
-        const bool l_b_CommentBefore = l_b_LongComment;
-        const LineShape l_o_Shape = ScanLine(l_s_Line, l_b_LongComment);
-        l_s_Words.clear();
-        Parsor<double>::ReadLine(l_s_Line, l_o_State, l_s_Words);
-        if (l_o_State.l_b_CommentaireLong != l_b_LongComment ||
-            l_o_State.l_b_Paranthese != l_o_Shape.m_b_OpenParenthesis)
+        const bool commentBefore = longComment;
+        const LineShape shape = ScanLine(line, longComment);
+        joinedWords.clear();
+        Parsor<double>::ReadLine(line, state, joinedWords);
+        if (state.l_b_CommentaireLong != longComment || state.l_b_Paranthese != shape.openParenthesis)
             throw std::logic_error("the line scanner and the command-file reader disagree on line " +
-                                   std::to_string(l_int_Line));
-        if (l_b_LongComment && (!l_b_CommentBefore || l_o_Shape.m_b_OpensLongComment))
-            l_int_CommentLine = l_int_Line;
+                                   std::to_string(lineNumber));
+        if (longComment && (!commentBefore || shape.opensLongComment))
+            commentLine = lineNumber;
 
-        const std::vector<std::string> l_v_Words = SplitWords(l_s_Words);
-        const std::string l_s_Command = l_v_Words.empty() ? std::string() : Printable(l_v_Words[0]) + ": ";
-        if (l_o_Shape.m_b_OpenParenthesis)
-            throw InputError(l_int_Line, l_s_Command + "the parenthesis is not closed on this line (a command and its "
-                                                       "parameters stand on one line)");
-        if (l_b_LongComment && l_o_Shape.m_b_Content)
-            throw InputError(l_int_Line, "the long comment opened on this line and not closed on it hides the "
+        const std::vector<std::string> words = SplitWords(joinedWords);
+        const std::string command = words.empty() ? std::string() : Printable(words[0]) + ": ";
+        if (shape.openParenthesis)
+            throw InputError(lineNumber, command + "the parenthesis is not closed on this line (a command and its "
+                                                   "parameters stand on one line)");
+        if (longComment && shape.content)
+            throw InputError(lineNumber, "the long comment opened on this line and not closed on it hides the "
                                          "command before it: close it on this line, or start it on a line of "
                                          "its own");
-        if (l_v_Words.empty())
+        if (words.empty())
             continue;
-        if (l_o_Shape.m_b_ContentAfterClose || l_o_Shape.m_b_SecondParenthesis)
-            throw InputError(l_int_Line, l_s_Command + "text follows the parameters: one command per line, its "
-                                                       "parameters in one pair of parentheses");
+        if (shape.contentAfterClose || shape.secondParenthesis)
+            throw InputError(lineNumber, command + "text follows the parameters: one command per line, its "
+                                                   "parameters in one pair of parentheses");
 
-        Statement l_o_Statement{l_int_Line, l_v_Words[0], {}, l_o_Shape.m_b_Parenthesis};
-        l_o_Statement.m_v_Parameters.assign(l_v_Words.begin() + 1, l_v_Words.end());
+        Statement statement{lineNumber, words[0], {}, shape.parenthesis};
+        statement.parameters.assign(words.begin() + 1, words.end());
         // "Solve ()" has no parameter rather than an empty one.
-        if (l_o_Statement.m_v_Parameters.size() == 1 && l_o_Statement.m_v_Parameters[0].empty())
-            l_o_Statement.m_v_Parameters.clear();
-        l_v_Statements.push_back(std::move(l_o_Statement));
+        if (statement.parameters.size() == 1 && statement.parameters[0].empty())
+            statement.parameters.clear();
+        statements.push_back(std::move(statement));
     }
-    if (l_b_LongComment)
-        throw InputError(l_int_CommentLine, "the long comment opened here is never closed with */");
-    return l_v_Statements;
+    if (longComment)
+        throw InputError(commentLine, "the long comment opened here is never closed with */");
+    return statements;
 }
 
 } // namespace fem1d::app

@@ -12,10 +12,10 @@ namespace fem1d::app
 // parameters, as the toolkit's command-file reader translates them.
 struct Statement
 {
-    int m_int_Line;
-    std::string m_s_Name;
-    std::vector<std::string> m_v_Parameters;
-    bool m_b_Parenthesis; // the parameters stood in parentheses
+    int line;
+    std::string name;
+    std::vector<std::string> parameters;
+    bool parenthesis; // the parameters stood in parentheses
 };
 
 // Splits a problem file into its commands, one a line. Besides the reader's
@@ -24,12 +24,12 @@ struct Statement
 // a long comment does not swallow a command written before it. Tabs count as
 // spaces, and a carriage return before the line feed is ignored. An
 // InputError names the line that breaks these rules.
-std::vector<Statement> ReadStatements(std::istream& in_o_Input);
+std::vector<Statement> ReadStatements(std::istream& input);
 
 // A word as it may appear in a message: printable ASCII only, and short;
 // Quoted puts it in single quotes.
-std::string Printable(const std::string& in_s_Word);
-std::string Quoted(const std::string& in_s_Word);
+std::string Printable(const std::string& word);
+std::string Quoted(const std::string& word);
 
 } // namespace fem1d::app
 

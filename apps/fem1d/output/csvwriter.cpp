@@ -13,73 +13,73 @@ namespace fem1d::app
 namespace
 {
 
-// Rows [in_l_First, in_l_End) of the table, appended to io_s_Text.
-void AppendRows(const Table& in_o_Table, std::size_t in_l_First, std::size_t in_l_End, std::string& io_s_Text)
+// Rows [first, end) of the table, appended to text.
+void AppendRows(const Table& table, std::size_t first, std::size_t end, std::string& text)
 {
     // Formatting straight into the text: no stream, no allocation a number.
     constexpr std::size_t kWidest = 32; // "-2.2250738585072014e-308" and more
-    const std::size_t l_l_Columns = in_o_Table.m_v_Columns.size();
-    std::size_t l_l_Used = io_s_Text.size();
-    io_s_Text.resize(l_l_Used + (in_l_End - in_l_First) * l_l_Columns * kWidest / 2 + 64);
-    for (std::size_t r = in_l_First; r < in_l_End; ++r)
+    const std::size_t columns = table.columns.size();
+    std::size_t used = text.size();
+    text.resize(used + (end - first) * columns * kWidest / 2 + 64);
+    for (std::size_t r = first; r < end; ++r)
     {
-        for (std::size_t c = 0; c < l_l_Columns; ++c)
+        for (std::size_t c = 0; c < columns; ++c)
         {
-            const Column& l_o_Column = in_o_Table[c];
-            const bool l_b_Text = !l_o_Column.m_v_Text.empty();
+            const Column& column = table[c];
+            const bool isText = !column.text.empty();
             // A separator, the field, and the row's line feed.
-            const std::size_t l_l_Needed = 2 + (l_b_Text ? l_o_Column.m_v_Text[r].size() : kWidest);
-            if (io_s_Text.size() - l_l_Used < l_l_Needed)
-                io_s_Text.resize(2 * io_s_Text.size() + l_l_Needed);
-            char* l_c_Out = &io_s_Text[l_l_Used];
+            const std::size_t needed = 2 + (isText ? column.text[r].size() : kWidest);
+            if (text.size() - used < needed)
+                text.resize(2 * text.size() + needed);
+            char* out = &text[used];
             if (c > 0)
-                *l_c_Out++ = ',';
-            if (l_b_Text)
-                l_c_Out += l_o_Column.m_v_Text[r].copy(l_c_Out, l_o_Column.m_v_Text[r].size());
-            else if (!std::isnan(l_o_Column.m_vdb_Values[r]))
-                l_c_Out = std::to_chars(l_c_Out, l_c_Out + kWidest, l_o_Column.m_vdb_Values[r]).ptr;
-            l_l_Used = static_cast<std::size_t>(l_c_Out - io_s_Text.data());
+                *out++ = ',';
+            if (isText)
+                out += column.text[r].copy(out, column.text[r].size());
+            else if (!std::isnan(column.values[r]))
+                out = std::to_chars(out, out + kWidest, column.values[r]).ptr;
+            used = static_cast<std::size_t>(out - text.data());
         }
-        io_s_Text[l_l_Used++] = '\n';
+        text[used++] = '\n';
     }
-    io_s_Text.resize(l_l_Used);
+    text.resize(used);
 }
 
 } // namespace
 
-std::string CsvText(const Table& in_o_Table)
+std::string CsvText(const Table& table)
 {
-    std::string l_s_Text;
-    for (std::size_t c = 0; c < in_o_Table.m_v_Columns.size(); ++c)
-        l_s_Text += (c == 0 ? "" : ",") + in_o_Table[c].m_s_Name;
-    l_s_Text += '\n';
+    std::string text;
+    for (std::size_t c = 0; c < table.columns.size(); ++c)
+        text += (c == 0 ? "" : ",") + table[c].name;
+    text += '\n';
 
     // Shortest round-trip formatting costs some 50 ns a number: a large
     // table is formatted in parts on the machine's cores, then joined.
-    const std::size_t l_l_Rows = in_o_Table.Rows();
+    const std::size_t rows = table.rows();
     constexpr std::size_t kRowsForAThread = 100000;
-    const std::size_t l_l_Parts =
-        std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, 1 + l_l_Rows / kRowsForAThread});
-    if (l_l_Parts == 1)
+    const std::size_t partCount =
+        std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, 1 + rows / kRowsForAThread});
+    if (partCount == 1)
     {
-        AppendRows(in_o_Table, 0, l_l_Rows, l_s_Text);
-        return l_s_Text;
+        AppendRows(table, 0, rows, text);
+        return text;
     }
-    std::vector<std::string> l_v_Parts(l_l_Parts);
-    std::vector<std::thread> l_v_Threads;
-    for (std::size_t p = 1; p < l_l_Parts; ++p)
-        l_v_Threads.emplace_back(AppendRows, std::cref(in_o_Table), l_l_Rows * p / l_l_Parts,
-                                 l_l_Rows * (p + 1) / l_l_Parts, std::ref(l_v_Parts[p]));
-    AppendRows(in_o_Table, 0, l_l_Rows / l_l_Parts, l_s_Text);
-    for (std::thread& l_o_Thread : l_v_Threads)
-        l_o_Thread.join();
-    std::size_t l_l_Size = l_s_Text.size();
-    for (const std::string& l_s_Part : l_v_Parts)
-        l_l_Size += l_s_Part.size();
-    l_s_Text.reserve(l_l_Size);
-    for (const std::string& l_s_Part : l_v_Parts)
-        l_s_Text += l_s_Part;
-    return l_s_Text;
+    std::vector<std::string> parts(partCount);
+    std::vector<std::thread> threads;
+    for (std::size_t p = 1; p < partCount; ++p)
+        threads.emplace_back(AppendRows, std::cref(table), rows * p / partCount, rows * (p + 1) / partCount,
+                             std::ref(parts[p]));
+    AppendRows(table, 0, rows / partCount, text);
+    for (std::thread& thread : threads)
+        thread.join();
+    std::size_t size = text.size();
+    for (const std::string& part : parts)
+        size += part.size();
+    text.reserve(size);
+    for (const std::string& part : parts)
+        text += part;
+    return text;
 }
 
 } // namespace fem1d::app

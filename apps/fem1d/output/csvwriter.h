@@ -12,7 +12,7 @@ namespace fem1d::app
 // shortest text that reads back to the same double (std::to_chars), NaN as
 // an empty field. Large tables are formatted on several threads; the text
 // is the same.
-std::string CsvText(const Table& in_o_Table);
+std::string CsvText(const Table& table);
 
 } // namespace fem1d::app
 

@@ -12,14 +12,11 @@ namespace fem1d::app
 class OutputError : public std::runtime_error
 {
 public:
-    OutputError(const std::string& in_s_Path, const std::string& in_s_Message)
-        : std::runtime_error(in_s_Message), m_s_Path(in_s_Path)
-    {
-    }
-    const std::string& path() const { return m_s_Path; }
+    OutputError(const std::string& path, const std::string& message) : std::runtime_error(message), path_(path) {}
+    const std::string& path() const { return path_; }
 
 private:
-    std::string m_s_Path;
+    std::string path_;
 };
 
 // The output files of a run, written whole or not at all: each goes first
@@ -33,23 +30,23 @@ public:
     OutputFiles& operator=(const OutputFiles&) = delete;
     ~OutputFiles();
 
-    void Write(const std::string& in_s_Path, const std::string& in_s_Content);
+    void write(const std::string& path, const std::string& content);
     // A new empty temporary file for another program to fill, renamed to
-    // in_s_Path by Commit.
-    std::string Reserve(const std::string& in_s_Path);
-    void Commit();
+    // path by Commit.
+    std::string reserve(const std::string& path);
+    void commit();
     // The targets, in the order given.
-    std::vector<std::string> Targets() const;
+    std::vector<std::string> targets() const;
 
 private:
     struct Staged
     {
-        std::string m_s_Target;
-        std::string m_s_Temporary;
+        std::string target;
+        std::string temporary;
     };
-    std::vector<Staged> m_v_Staged;
+    std::vector<Staged> staged_;
 
-    int CreateTemporary(const std::string& in_s_Path);
+    int createTemporary(const std::string& path);
 };
 
 } // namespace fem1d::app

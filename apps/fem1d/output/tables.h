@@ -10,21 +10,21 @@ namespace fem1d::app
 {
 
 // A column of a results table: numbers (NaN: an empty field), or text where
-// m_v_Text is not empty (kinds, and counts, which read better as integers).
+// text is not empty (kinds, and counts, which read better as integers).
 struct Column
 {
-    std::string m_s_Name;
-    std::vector<double> m_vdb_Values;
-    std::vector<std::string> m_v_Text;
+    std::string name;
+    std::vector<double> values;
+    std::vector<std::string> text;
 
-    std::size_t Rows() const { return m_v_Text.empty() ? m_vdb_Values.size() : m_v_Text.size(); }
+    std::size_t rows() const { return text.empty() ? values.size() : text.size(); }
 };
 
 struct Table
 {
-    std::vector<Column> m_v_Columns;
-    std::size_t Rows() const { return m_v_Columns.empty() ? 0 : m_v_Columns.front().Rows(); }
-    const Column& operator[](std::size_t in_l_i) const { return m_v_Columns[in_l_i]; }
+    std::vector<Column> columns;
+    std::size_t rows() const { return columns.empty() ? 0 : columns.front().rows(); }
+    const Column& operator[](std::size_t i) const { return columns[i]; }
 };
 
 // One row per node of the finest mesh in ascending x, interior nodes of
@@ -33,15 +33,15 @@ struct Table
 // each mode's shape, scaled to a largest magnitude of 1 with the first entry
 // of that magnitude (to 1e-9) positive. At a node shared by two elements a
 // derivative column holds the mean of its two one-sided values.
-Table NodeTable(const Results& in_o_Results);
+Table NodeTable(const Results& results);
 // x, kind (value or slope), reaction: one row per fixed value or slope, in
 // the order given.
-Table ReactionTable(const Results& in_o_Results);
+Table ReactionTable(const Results& results);
 // mode, eigenvalue, omega (rad/s), frequency (Hz), ascending.
-Table ModeTable(const Results& in_o_Results);
+Table ModeTable(const Results& results);
 // Static: level, elements, unknowns, change, order. Modes: level, elements,
 // unknowns, mode, omega, change, order.
-Table ConvergenceTable(const Results& in_o_Results);
+Table ConvergenceTable(const Results& results);
 
 } // namespace fem1d::app
 

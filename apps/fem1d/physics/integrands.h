@@ -11,7 +11,7 @@ namespace fem1d::app
 
 // The integrands of both equations for the toolkit's assembler. The
 // element's data number selects the region whose coefficients hold there;
-// the assembler writes the place of every call into m_o_Point, so that the
+// the assembler writes the place of every call into point_, so that the
 // coefficients are evaluated at the integration point's x.
 //
 // Diffusion: K = a(x)(1 + beta u) psi_i' psi_j' + b(x) psi_i psi_j' (sparing
@@ -22,34 +22,34 @@ namespace fem1d::app
 class Physics1D
 {
 public:
-    explicit Physics1D(const Problem& in_o_Problem);
+    explicit Physics1D(const Problem& problem);
     // The object is handed to the assembler by address: no copies.
     Physics1D(const Physics1D&) = delete;
     Physics1D& operator=(const Physics1D&) = delete;
 
     // Terms that are zero everywhere are left out, which spares their quadrature.
-    Integrands MakeIntegrands();
-    const Coefficients& get_Coefficients(int in_int_DataNumber) const { return m_v_Regions[in_int_DataNumber]; }
+    Integrands makeIntegrands();
+    const Coefficients& coefficients(int dataNumber) const { return regions_[dataNumber]; }
 
 private:
-    std::vector<Coefficients> m_v_Regions;
-    Physics m_e_Physics;
-    IntegrationPoint m_o_Point{};
+    std::vector<Coefficients> regions_;
+    Physics physics_;
+    IntegrationPoint point_{};
 
-    static Physics1D& Of(void* in_o_ptr) { return *static_cast<Physics1D*>(in_o_ptr); }
-    const Coefficients& Here(int in_int_Type) const { return m_v_Regions[in_int_Type]; }
-    double x() const { return m_o_Point.m_db_x; }
+    static Physics1D& of(void* object) { return *static_cast<Physics1D*>(object); }
+    const Coefficients& here(int type) const { return regions_[type]; }
+    double x() const { return point_.m_db_x; }
 
-    static double DiffusionK(void*, int&, double&, double&, double&, double&, double&, double&, double&, double&);
-    static double DiffusionK0(void*, int&, double&, double&, double&, double&, double&, double&, double&, double&);
-    static double DiffusiondK(void*, int&, double&, double&, double&, double&, double&, double&, double&, double&,
+    static double diffusionK(void*, int&, double&, double&, double&, double&, double&, double&, double&, double&);
+    static double diffusionK0(void*, int&, double&, double&, double&, double&, double&, double&, double&, double&);
+    static double diffusiondK(void*, int&, double&, double&, double&, double&, double&, double&, double&, double&,
                               double&, double&);
-    static double DiffusionF(void*, int&, double&, double&, double&);
-    static double DiffusionM(void*, int&, double&, double&, double&, double&, double&, double&, double&);
-    static double BeamK(void*, int&, double&, double&, double&, double&, double&, double&, double&, double&);
-    static double BeamK0(void*, int&, double&, double&, double&, double&, double&, double&, double&, double&);
-    static double BeamF(void*, int&, double&, double&, double&);
-    static double BeamM(void*, int&, double&, double&, double&, double&, double&, double&, double&);
+    static double diffusionF(void*, int&, double&, double&, double&);
+    static double diffusionM(void*, int&, double&, double&, double&, double&, double&, double&, double&);
+    static double beamK(void*, int&, double&, double&, double&, double&, double&, double&, double&, double&);
+    static double beamK0(void*, int&, double&, double&, double&, double&, double&, double&, double&, double&);
+    static double beamF(void*, int&, double&, double&, double&);
+    static double beamM(void*, int&, double&, double&, double&, double&, double&, double&, double&);
 };
 
 } // namespace fem1d::app

@@ -14,111 +14,107 @@ namespace
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-double Order(double in_db_Previous, double in_db_Change)
+double Order(double previous, double change)
 {
-    const double l_db_Order = std::log2(in_db_Previous / in_db_Change);
-    return std::isfinite(l_db_Order) ? l_db_Order : kNaN;
+    const double order = std::log2(previous / change);
+    return std::isfinite(order) ? order : kNaN;
 }
 
-std::string Where(const Problem& in_o_Problem, int in_int_Level)
+std::string Where(const Problem& problem, int level)
 {
-    std::string l_s_Where = in_o_Problem.m_int_SolveLine != 0 ? "Solve: " : "Equation: ";
-    if (in_o_Problem.m_int_RefineLevels > 0)
-        l_s_Where += "on refinement level " + std::to_string(in_int_Level) + ", ";
-    return l_s_Where;
+    std::string where = problem.solveLine != 0 ? "Solve: " : "Equation: ";
+    if (problem.refineLevels > 0)
+        where += "on refinement level " + std::to_string(level) + ", ";
+    return where;
 }
 
 } // namespace
 
-double NestedL2Difference(const FieldSolution& in_o_Fine, const FieldSolution& in_o_Coarse)
+double NestedL2Difference(const FieldSolution& fine, const FieldSolution& coarse)
 {
-    const GaussLegendre l_o_Rule(6, RuleDigits::Full);
-    const Mesh& l_o_Mesh = in_o_Fine.discretisation().mesh();
-    long double l_ld_Sum = 0.0L;
-    for (int e = 0; e < l_o_Mesh.elementCount(); ++e)
+    const GaussLegendre rule(6, RuleDigits::Full);
+    const Mesh& mesh = fine.discretisation().mesh();
+    long double sum = 0.0L;
+    for (int e = 0; e < mesh.elementCount(); ++e)
     {
-        const double a = l_o_Mesh.node(e), h = l_o_Mesh.elementLength(e);
-        for (int t = 0; t < l_o_Rule.get_m_int_NumberOfIntegrationPoints(); ++t)
+        const double a = mesh.node(e), h = mesh.elementLength(e);
+        for (int t = 0; t < rule.get_m_int_NumberOfIntegrationPoints(); ++t)
         {
-            const double x = a + 0.5 * h * (1.0 + l_o_Rule.get_m_vdb_ptrPoints(t));
-            const double d = in_o_Fine.evaluateIn(e, x, 0) - in_o_Coarse.evaluateIn(e / 2, x, 0);
-            l_ld_Sum += static_cast<long double>(d) * d * (0.5 * h * l_o_Rule.get_m_vdb_ptrWeight(t));
+            const double x = a + 0.5 * h * (1.0 + rule.get_m_vdb_ptrPoints(t));
+            const double d = fine.evaluateIn(e, x, 0) - coarse.evaluateIn(e / 2, x, 0);
+            sum += static_cast<long double>(d) * d * (0.5 * h * rule.get_m_vdb_ptrWeight(t));
         }
     }
-    return static_cast<double>(std::sqrt(l_ld_Sum));
+    return static_cast<double>(std::sqrt(sum));
 }
 
-Results SolveProblem(const Problem& in_o_Problem)
+Results SolveProblem(const Problem& problem)
 {
     Results r;
-    r.m_o_ptrProblem = &in_o_Problem;
-    r.m_o_ptrPhysics = std::make_unique<Physics1D>(in_o_Problem);
-    const Integrands l_o_Integrands = r.m_o_ptrPhysics->MakeIntegrands();
-    std::shared_ptr<const Mesh> l_o_ptrMesh = BuildMesh(in_o_Problem);
+    r.problem = &problem;
+    r.physics = std::make_unique<Physics1D>(problem);
+    const Integrands integrands = r.physics->makeIntegrands();
+    std::shared_ptr<const Mesh> mesh = BuildMesh(problem);
 
-    for (int l_int_Level = 0; l_int_Level <= in_o_Problem.m_int_RefineLevels; ++l_int_Level)
+    for (int level = 0; level <= problem.refineLevels; ++level)
     {
-        if (l_int_Level > 0)
-            l_o_ptrMesh = HalveElements(*l_o_ptrMesh);
-        auto l_o_ptrModel = std::make_unique<Model>(BuildModel(in_o_Problem, l_o_ptrMesh, l_o_Integrands));
-        LevelSummary l_o_Level;
-        l_o_Level.m_int_Elements = l_o_ptrMesh->elementCount();
-        l_o_Level.m_int_Unknowns = l_o_ptrModel->discretisation().unknownCount();
-        l_o_Level.m_db_LargestElement = l_o_ptrMesh->largestElement();
-        l_o_Level.m_db_Change = kNaN;
-        l_o_Level.m_db_Order = kNaN;
-        std::string l_s_Warning;
+        if (level > 0)
+            mesh = HalveElements(*mesh);
+        auto model = std::make_unique<Model>(BuildModel(problem, mesh, integrands));
+        LevelSummary summary;
+        summary.elements = mesh->elementCount();
+        summary.unknowns = model->discretisation().unknownCount();
+        summary.largestElement = mesh->largestElement();
+        summary.change = kNaN;
+        summary.order = kNaN;
+        std::string warning;
         try
         {
-            if (in_o_Problem.m_e_Analysis == Analysis::Modes)
+            if (problem.analysis == Analysis::Modes)
             {
-                auto l_o_ptrModes =
-                    std::make_unique<ModalSolution>(SolveModes(*l_o_ptrModel, in_o_Problem.m_int_Modes));
-                for (int i = 0; i < l_o_ptrModes->modeCount(); ++i)
+                auto modes = std::make_unique<ModalSolution>(SolveModes(*model, problem.modeCount));
+                for (int i = 0; i < modes->modeCount(); ++i)
                 {
-                    l_o_Level.m_vdb_Omega.push_back(l_o_ptrModes->omega(i));
-                    const bool l_b_Previous = l_int_Level > 0;
-                    const double l_db_Change =
-                        l_b_Previous ? std::fabs(l_o_ptrModes->omega(i) - r.m_v_Levels.back().m_vdb_Omega[i]) : kNaN;
-                    l_o_Level.m_vdb_Change.push_back(l_db_Change);
-                    l_o_Level.m_vdb_Order.push_back(
-                        l_int_Level > 1 ? Order(r.m_v_Levels.back().m_vdb_Change[i], l_db_Change) : kNaN);
+                    summary.omegas.push_back(modes->omega(i));
+                    const bool previous = level > 0;
+                    const double change = previous ? std::fabs(modes->omega(i) - r.levels.back().omegas[i]) : kNaN;
+                    summary.omegaChanges.push_back(change);
+                    summary.omegaOrders.push_back(level > 1 ? Order(r.levels.back().omegaChanges[i], change) : kNaN);
                 }
-                l_s_Warning = l_o_ptrModes->accuracy().warning;
-                r.m_o_ptrModes = std::move(l_o_ptrModes);
+                warning = modes->accuracy().warning;
+                r.modalSolution = std::move(modes);
             }
             else
             {
-                std::unique_ptr<StaticSolution> l_o_ptrSolution;
-                if (in_o_Problem.IsNonlinear())
+                std::unique_ptr<StaticSolution> solution;
+                if (problem.isNonlinear())
                 {
-                    NewtonSettings l_o_Settings;
-                    l_o_Settings.tolerance = in_o_Problem.m_db_NewtonTolerance;
-                    l_o_Settings.maximumIterations = in_o_Problem.m_int_NewtonIterations;
-                    l_o_ptrSolution = std::make_unique<StaticSolution>(SolveNewton(*l_o_ptrModel, l_o_Settings));
+                    NewtonSettings settings;
+                    settings.tolerance = problem.newtonTolerance;
+                    settings.maximumIterations = problem.newtonIterations;
+                    solution = std::make_unique<StaticSolution>(SolveNewton(*model, settings));
                 }
                 else
-                    l_o_ptrSolution = std::make_unique<StaticSolution>(SolveLinearStatic(*l_o_ptrModel));
-                if (l_int_Level > 0)
+                    solution = std::make_unique<StaticSolution>(SolveLinearStatic(*model));
+                if (level > 0)
                 {
-                    l_o_Level.m_db_Change = NestedL2Difference(*l_o_ptrSolution, *r.m_o_ptrStatic);
-                    if (l_int_Level > 1)
-                        l_o_Level.m_db_Order = Order(r.m_v_Levels.back().m_db_Change, l_o_Level.m_db_Change);
+                    summary.change = NestedL2Difference(*solution, *r.staticSolution);
+                    if (level > 1)
+                        summary.order = Order(r.levels.back().change, summary.change);
                 }
-                l_s_Warning = l_o_ptrSolution->accuracy().warning;
-                r.m_o_ptrStatic = std::move(l_o_ptrSolution);
+                warning = solution->accuracy().warning;
+                r.staticSolution = std::move(solution);
             }
         }
         catch (const ProblemError& e)
         {
-            throw InputError(in_o_Problem.SolveLine(), Where(in_o_Problem, l_int_Level) + e.what());
+            throw InputError(problem.solveOrEquationLine(), Where(problem, level) + e.what());
         }
-        if (!l_s_Warning.empty())
-            r.m_v_Warnings.push_back(
-                (in_o_Problem.m_int_RefineLevels > 0 ? "level " + std::to_string(l_int_Level) + ": " : std::string()) +
-                l_s_Warning);
-        r.m_o_ptrModel = std::move(l_o_ptrModel);
-        r.m_v_Levels.push_back(std::move(l_o_Level));
+        if (!warning.empty())
+            r.warnings.push_back((problem.refineLevels > 0 ? "level " + std::to_string(level) + ": " : std::string()) +
+                                 warning);
+        r.model = std::move(model);
+        r.levels.push_back(std::move(summary));
     }
     return r;
 }

@@ -40,27 +40,26 @@ struct Solved
     double At(const std::string& column, double x) const
     {
         const Column* found = nullptr;
-        for (const Column& c : nodes.m_v_Columns)
-            if (c.m_s_Name == column)
+        for (const Column& c : nodes.columns)
+            if (c.name == column)
                 found = &c;
         EXPECT_NE(found, nullptr) << column;
-        for (std::size_t i = 0; i < nodes.Rows(); ++i)
-            if (std::fabs(nodes[0].m_vdb_Values[i] - x) < 1e-12)
-                return found->m_vdb_Values[i];
+        for (std::size_t i = 0; i < nodes.rows(); ++i)
+            if (std::fabs(nodes[0].values[i] - x) < 1e-12)
+                return found->values[i];
         ADD_FAILURE() << "no node at x = " << x;
         return NAN;
     }
-    double Reaction(std::size_t i) const { return results.m_o_ptrStatic->reactions().at(i).value; }
+    double Reaction(std::size_t i) const { return results.staticSolution->reactions().at(i).value; }
 };
 
 // Every node of the table: the closed form of the column at x.
 template <class Exact> void ExpectColumn(const Solved& s, std::size_t column, Exact exact, double tolerance)
 {
-    for (std::size_t i = 0; i < s.nodes.Rows(); ++i)
+    for (std::size_t i = 0; i < s.nodes.rows(); ++i)
     {
-        const double x = s.nodes[0].m_vdb_Values[i];
-        EXPECT_NEAR(s.nodes[column].m_vdb_Values[i], exact(x), tolerance)
-            << s.nodes[column].m_s_Name << " at x = " << x;
+        const double x = s.nodes[0].values[i];
+        EXPECT_NEAR(s.nodes[column].values[i], exact(x), tolerance) << s.nodes[column].name << " at x = " << x;
     }
 }
 
@@ -69,7 +68,7 @@ TEST(Diffusion, UniformSourceIsExactForQuadraticElements)
     // -u'' = 2 on [0, 1], u(0) = u(1) = 0: u = x (1 - x), flux = -(1 - 2x).
     const Solved s("Equation (Diffusion)\nDomain (0, 1)\nElements (5)\nElement (Lagrange, 2)\nSource (2)\n"
                    "#Fixed value: (0, 0)\n#Fixed value: (1, 0)\n");
-    ASSERT_EQ(s.nodes.Rows(), 11u); // interior nodes included
+    ASSERT_EQ(s.nodes.rows(), 11u); // interior nodes included
     ExpectColumn(
         s, 1, [](double x) { return x * (1 - x); }, 1e-14);
     ExpectColumn(
@@ -168,11 +167,11 @@ TEST(Diffusion, ConvectionBoundaryLayerConvergesAtSecondOrder)
     const Solved s("Equation (Diffusion)\nDomain (0, 1)\nElements (10)\nConvection (3)\n#Fixed value: (0, 0)\n"
                    "#Fixed value: (1, 1)\nRefine (3)\n");
     const Table t = ConvergenceTable(s.results);
-    ASSERT_EQ(t.Rows(), 4u);
-    EXPECT_TRUE(std::isnan(t[3].m_vdb_Values[0]));
-    EXPECT_TRUE(std::isnan(t[4].m_vdb_Values[1]));
-    EXPECT_NEAR(t[4].m_vdb_Values[3], 2.0, 0.05);
-    EXPECT_EQ(t[1].m_v_Text[3], "80");
+    ASSERT_EQ(t.rows(), 4u);
+    EXPECT_TRUE(std::isnan(t[3].values[0]));
+    EXPECT_TRUE(std::isnan(t[4].values[1]));
+    EXPECT_NEAR(t[4].values[3], 2.0, 0.05);
+    EXPECT_EQ(t[1].text[3], "80");
     ExpectColumn(
         s, 1, [](double x) { return std::expm1(3 * x) / std::expm1(3.0); }, 2e-4);
 }
@@ -185,7 +184,7 @@ TEST(Diffusion, ConvergenceStudyOrdersFollowTheElementOrder)
         const Solved s("Equation (Diffusion)\nDomain (0, 1)\nElements (4)\nElement (Lagrange, " + std::to_string(p) +
                        ")\nConductivity (1, 2)\nSource (1)\n#Fixed value: (0, 0)\n#Fixed value: (1, 0)\nRefine (3)\n");
         const Table t = ConvergenceTable(s.results);
-        EXPECT_NEAR(t[4].m_vdb_Values[3], p + 1, 0.1) << "p = " << p;
+        EXPECT_NEAR(t[4].values[3], p + 1, 0.1) << "p = " << p;
     }
 }
 
@@ -198,7 +197,7 @@ TEST(Diffusion, TemperatureDependentConductivityByNewton)
         s, 1, [](double x) { return -1 + std::sqrt(1 + 3 * x); }, 1e-7);
     ExpectColumn(
         s, 3, [](double) { return -1.5; }, 1e-3);
-    const std::vector<double>& r = s.results.m_o_ptrStatic->residuals();
+    const std::vector<double>& r = s.results.staticSolution->residuals();
     ASSERT_GE(r.size(), 3u);
     EXPECT_LE(r.back(), 1e-12 * r.front());
     // The heat that enters at x = 1 leaves at x = 0.
@@ -253,7 +252,7 @@ TEST(Beam, SimplySupportedPointLoadOffTheUniformNodes)
     const double P = -4, a = 0.7, b = 1.3, L = 2, EI = 2;
     const Solved s("Equation (Beam)\nDomain (0, 2)\nElements (4)\nRigidity (2)\n#Fixed value: (0, 0)\n"
                    "#Fixed value: (2, 0)\n#Point load: (0.7, -4)\n");
-    EXPECT_EQ(s.results.m_o_ptrModel->discretisation().mesh().elementCount(), 4);
+    EXPECT_EQ(s.results.model->discretisation().mesh().elementCount(), 4);
     EXPECT_NEAR(s.At("w", a), P * a * a * b * b / (3 * EI * L), 1e-13);
     EXPECT_NEAR(s.Reaction(0), -P * b / L, 1e-12);
     EXPECT_NEAR(s.Reaction(1), -P * a / L, 1e-12);
@@ -296,14 +295,14 @@ TEST(Modes, FixedFreeBarQuarterWaves)
     const Solved s("Equation (Diffusion)\nDomain (0, 3)\nElements (40)\nElement (Lagrange, 2)\nConductivity (2)\n"
                    "Capacity (0.5)\n#Fixed value: (0, 0)\nSolve (Modes, 3)\n");
     const Table modes = ModeTable(s.results);
-    ASSERT_EQ(modes.Rows(), 3u);
+    ASSERT_EQ(modes.rows(), 3u);
     for (int n = 1; n <= 3; ++n)
     {
         const double omega = (2 * n - 1) * kPi / 6 * 2;
-        EXPECT_NEAR(modes[2].m_vdb_Values[n - 1], omega, 3e-6 * omega) << n;
-        const double computed = modes[2].m_vdb_Values[n - 1];
-        EXPECT_NEAR(modes[1].m_vdb_Values[n - 1], computed * computed, 1e-12 * omega * omega) << n;
-        EXPECT_NEAR(modes[3].m_vdb_Values[n - 1], modes[2].m_vdb_Values[n - 1] / (2 * kPi), 1e-15);
+        EXPECT_NEAR(modes[2].values[n - 1], omega, 3e-6 * omega) << n;
+        const double computed = modes[2].values[n - 1];
+        EXPECT_NEAR(modes[1].values[n - 1], computed * computed, 1e-12 * omega * omega) << n;
+        EXPECT_NEAR(modes[3].values[n - 1], modes[2].values[n - 1] / (2 * kPi), 1e-15);
         // Shapes of unit peak; the sign is the shape's own (sin is positive at 0.6 for these three).
         const double sign = s.At("mode" + std::to_string(n), 0.6) > 0 ? 1.0 : -1.0;
         ExpectColumn(
@@ -317,7 +316,7 @@ TEST(Modes, ShapesPeakAtOnePositive)
                    "#Fixed value: (1.5, 0)\nSolve (Modes, 4)\n");
     for (std::size_t k = 1; k <= 4; ++k)
     {
-        const std::vector<double>& v = s.nodes[k].m_vdb_Values;
+        const std::vector<double>& v = s.nodes[k].values;
         double largest = 0;
         std::size_t first = 0;
         for (std::size_t i = 0; i < v.size(); ++i)
@@ -337,12 +336,12 @@ TEST(Modes, CantileverRichardsonBeatsTheFinestMesh)
     const Solved s("Equation (Beam)\nDomain (0, 1.5)\nElements (3)\nRigidity (3)\nMass (2)\n#Fixed value: (0, 0)\n"
                    "#Fixed slope: (0, 0)\nSolve (Modes, 2)\nRefine (2)\n");
     const double exact = std::pow(1.87510406871196, 2) / (1.5 * 1.5) * std::sqrt(1.5);
-    const double finest = s.results.m_o_ptrModes->omega(0);
+    const double finest = s.results.modalSolution->omega(0);
     const double extrapolated = ExtrapolatedOmega(s.results, 0);
     EXPECT_LT(std::fabs(extrapolated - exact), 0.1 * std::fabs(finest - exact));
     const Table t = ConvergenceTable(s.results);
-    ASSERT_EQ(t.Rows(), 6u);                     // three levels, two modes
-    EXPECT_NEAR(t[6].m_vdb_Values[4], 4.0, 0.3); // mode 1 on level 2
+    ASSERT_EQ(t.rows(), 6u);               // three levels, two modes
+    EXPECT_NEAR(t[6].values[4], 4.0, 0.3); // mode 1 on level 2
 }
 
 TEST(Csv, NumbersReadBackToTheSameDoubles)
@@ -363,9 +362,9 @@ TEST(Csv, NumbersReadBackToTheSameDoubles)
             double value = 0;
             const auto result = std::from_chars(field.data(), field.data() + field.size(), value);
             ASSERT_EQ(result.ptr, field.data() + field.size()) << field;
-            EXPECT_EQ(value, s.nodes[c].m_vdb_Values[row]) << "row " << row << ", column " << c;
+            EXPECT_EQ(value, s.nodes[c].values[row]) << "row " << row << ", column " << c;
         }
-        ASSERT_LT(row, s.nodes.Rows());
+        ASSERT_LT(row, s.nodes.rows());
     }
 }
 
@@ -377,10 +376,10 @@ TEST(Csv, LargeTablesFormattedInPartsKeepEveryRowInOrder)
     Column index{"i", {}, {}}, value{"v", {}, {}};
     for (std::size_t i = 0; i < rows; ++i)
     {
-        index.m_vdb_Values.push_back(static_cast<double>(i));
-        value.m_vdb_Values.push_back(std::ldexp(1.0 / 3.0, static_cast<int>(i % 200) - 100));
+        index.values.push_back(static_cast<double>(i));
+        value.values.push_back(std::ldexp(1.0 / 3.0, static_cast<int>(i % 200) - 100));
     }
-    t.m_v_Columns = {index, value};
+    t.columns = {index, value};
     const std::string text = CsvText(t);
     std::istringstream lines(text);
     std::string line;
@@ -394,7 +393,7 @@ TEST(Csv, LargeTablesFormattedInPartsKeepEveryRowInOrder)
         std::from_chars(line.data(), line.data() + comma, i);
         std::from_chars(line.data() + comma + 1, line.data() + line.size(), v);
         ASSERT_EQ(i, static_cast<double>(row));
-        ASSERT_EQ(v, value.m_vdb_Values[row]);
+        ASSERT_EQ(v, value.values[row]);
     }
     EXPECT_EQ(row, rows);
 }

@@ -77,21 +77,6 @@ enum class ConditionKind
     Convective
 };
 
-// The command that gives a condition, as messages name it.
-inline const char* CommandName(ConditionKind kind)
-{
-    switch (kind)
-    {
-    case ConditionKind::FixedValue: return "#Fixed value";
-    case ConditionKind::FixedSlope: return "#Fixed slope";
-    case ConditionKind::PointLoad: return "#Point load";
-    case ConditionKind::PointMoment: return "#Point moment";
-    case ConditionKind::Spring: return "Spring";
-    case ConditionKind::Convective: return "Convective";
-    }
-    return "";
-}
-
 struct Condition
 {
     ConditionKind kind;
@@ -106,6 +91,9 @@ enum class Analysis
     Static,
     Modes
 };
+
+// The largest meshes a problem may ask for (the finest level of a study included).
+constexpr int kMostElements = 100000000;
 
 struct Problem
 {

@@ -9,9 +9,6 @@
 namespace fem1d::app
 {
 
-// The largest meshes a problem may ask for (the finest level of a study included).
-constexpr int kMostElements = 100000000;
-
 // Reads a problem file written in the problem language into a consistent
 // Problem: every command known, every parameter of the right kind and
 // range, the conditions inside the domain and fit for the physics. An

@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "language/commands.h"
+
 namespace fem1d::app
 {
 
@@ -95,20 +97,6 @@ std::string ExtremeLines(const Table& t)
     return lines;
 }
 
-const char* ValueName(ConditionKind kind)
-{
-    switch (kind)
-    {
-    case ConditionKind::FixedValue: return "v";
-    case ConditionKind::FixedSlope: return "s";
-    case ConditionKind::PointLoad: return "P";
-    case ConditionKind::PointMoment: return "M";
-    case ConditionKind::Spring: return "k";
-    case ConditionKind::Convective: return "h";
-    }
-    return "";
-}
-
 std::string ConditionLines(const Results& r)
 {
     const Problem& p = *r.problem;
@@ -119,14 +107,14 @@ std::string ConditionLines(const Results& r)
     std::string lines = "At the conditions:\n";
     for (const Condition& c : p.conditions)
     {
-        std::string given = std::string(ValueName(c.kind)) + " = " + G(c.value);
+        std::string given = std::string(ConditionCommand(c.kind).symbol) + " = " + G(c.value);
         if (c.kind == ConditionKind::Convective)
             given += ", uinf = " + G(c.ambient);
         std::string field = std::string(beam ? "w = " : "u = ") + G(s.Value(c.x));
         if (beam)
             field += ", slope = " + G(s.Derivative(c.x));
-        lines +=
-            Format("  x = %-10s %-14s %-24s %s\n", G(c.x).c_str(), CommandName(c.kind), given.c_str(), field.c_str());
+        lines += Format("  x = %-10s %-14s %-24s %s\n", G(c.x).c_str(), ConditionCommand(c.kind).display, given.c_str(),
+                        field.c_str());
     }
     return lines;
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "language/commands.h"
 #include "language/inputerror.h"
 
 namespace fem1d::app
@@ -78,7 +79,7 @@ Model BuildModel(const Problem& problem, std::shared_ptr<const Mesh> mesh, const
         }
         catch (const ProblemError& e)
         {
-            throw InputError(c.line, std::string(CommandName(c.kind)) + ": " + e.what());
+            throw InputError(c.line, std::string(ConditionCommand(c.kind).display) + ": " + e.what());
         }
     }
     return model;

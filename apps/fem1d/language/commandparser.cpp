@@ -49,22 +49,28 @@ std::string CommandList()
     return list;
 }
 
-[[noreturn]] void UnknownCommand(const Statement& statement)
+// "Elements 10" reads as the one word "Elements10": the command whose name
+// starts the key, followed by what starts a number or another word; null
+// where there is none.
+const CommandInfo* RunTogether(const std::string& key)
 {
-    const std::string key = CommandKey(statement.name);
     for (const CommandInfo& info : Commands())
     {
         const std::string name(info.key);
-        // "Elements 10" reads as the one word "Elements10".
         if (key.size() > name.size() && key.compare(0, name.size(), name) == 0)
         {
             const char c = key[name.size()];
             if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == '_')
-                throw InputError(statement.line, "unknown command " + Quoted(statement.name) +
-                                                     ": parameters go in parentheses, as in " + info.usage);
+                return &info;
         }
     }
-    // A misspelling: the nearest name, where it is near enough.
+    return nullptr;
+}
+
+// A misspelling: the command with the nearest name, where it is near
+// enough; null where none is.
+const CommandInfo* Nearest(const std::string& key)
+{
     const CommandInfo* nearest = nullptr;
     std::size_t nearestDistance = 3;
     for (const CommandInfo& info : Commands())
@@ -76,115 +82,168 @@ std::string CommandList()
             nearest = &info;
         }
     }
-    if (nearest != nullptr)
-        throw InputError(statement.line,
-                         "unknown command " + Quoted(statement.name) + " (did you mean " + nearest->display + "?)");
-    throw InputError(statement.line,
-                     "unknown command " + Quoted(statement.name) + " (the commands are " + CommandList() + ")");
+    return nearest;
+}
+
+[[noreturn]] void UnknownCommand(const Statement& statement)
+{
+    const std::string key = CommandKey(statement.name);
+    const std::string unknown = "unknown command " + Quoted(statement.name);
+    if (const CommandInfo* info = RunTogether(key))
+        throw InputError(statement.line, unknown + ": parameters go in parentheses, as in " + info->usage);
+    if (const CommandInfo* nearest = Nearest(key))
+        throw InputError(statement.line, unknown + " (did you mean " + nearest->display + "?)");
+    throw InputError(statement.line, unknown + " (the commands are " + CommandList() + ")");
+}
+
+// A number in the range of a coefficient or of a condition's value.
+double NumberIn(const Parameters& p, std::size_t index, const char* name, Range range)
+{
+    switch (range)
+    {
+    case Range::Positive: return p.positive(index, name);
+    case Range::NotNegative: return p.notNegative(index, name);
+    case Range::Any: break;
+    }
+    return p.number(index, name);
+}
+
+// One function a command: the parameters read and checked, in order.
+
+void ReadEquation(const Parameters& p, const CommandInfo& info, Command& command)
+{
+    p.requireCount(1, 1, info.usage);
+    command.word = p.word(0, "the physics", {"Diffusion", "Beam"});
+}
+
+// Domain (x0, x1) and Region (a, b).
+void ReadInterval(const Parameters& p, const CommandInfo& info, Command& command)
+{
+    const bool isDomain = info.keyword == Keyword::Domain;
+    p.requireCount(2, 2, info.usage);
+    std::vector<double>& v = command.numbers;
+    v = {p.number(0, isDomain ? "x0" : "a"), p.number(1, isDomain ? "x1" : "b")};
+    if (!(v[0] < v[1]))
+        p.fail(std::string("the start ") + NumberText(v[0]) + " must lie below the end " + NumberText(v[1]));
+    if (isDomain && !std::isfinite(v[1] - v[0]))
+        p.fail("the length of the domain is beyond the range of double precision");
+}
+
+void ReadElements(const Parameters& p, const CommandInfo& info, Command& command)
+{
+    p.requireCount(1, 1, info.usage);
+    command.numbers = {static_cast<double>(p.integer(0, "n", 1, kMostElements))};
+}
+
+void ReadGrading(const Parameters& p, const CommandInfo& info, Command& command)
+{
+    p.requireCount(1, 1, info.usage);
+    command.numbers = {p.positive(0, "r")};
+}
+
+void ReadElement(const Parameters& p, const CommandInfo& info, Command& command)
+{
+    p.requireCount(2, 2, info.usage);
+    command.word = p.word(0, "the interpolation", {"Lagrange", "Hermite"});
+    command.numbers = {static_cast<double>(p.integer(1, "the order p", 1, 3))};
+    if (command.word == 1 && command.numbers[0] != 3)
+        p.fail("Hermite elements are cubic: write Element (Hermite, 3)");
+}
+
+// A constant, or the values at the start and the end of the region.
+void ReadCoefficient(const Parameters& p, const CommandInfo& info, Command& command)
+{
+    p.requireCount(1, 2, info.usage);
+    for (std::size_t i = 0; i < p.count(); ++i)
+    {
+        const std::string name = std::string(info.symbol) + (p.count() == 1 ? "" : (i == 0 ? "_start" : "_end"));
+        command.numbers.push_back(NumberIn(p, i, name.c_str(), info.range));
+    }
+}
+
+void ReadNonlinear(const Parameters& p, const CommandInfo& info, Command& command)
+{
+    p.requireCount(1, 1, info.usage);
+    command.numbers = {p.number(0, "beta")};
+}
+
+// x and the value; a convective condition also the ambient value.
+void ReadCondition(const Parameters& p, const CommandInfo& info, Command& command)
+{
+    const bool convective = info.condition == ConditionKind::Convective;
+    p.requireCount(convective ? 3 : 2, convective ? 3 : 2, info.usage);
+    command.numbers = {p.number(0, "x"), NumberIn(p, 1, info.symbol, info.range)};
+    if (convective)
+        command.numbers.push_back(p.number(2, "uinf"));
+}
+
+void ReadSolve(const Parameters& p, const CommandInfo& info, Command& command)
+{
+    p.requireCount(1, 2, info.usage);
+    command.word = p.word(0, "the analysis", {"Static", "Modes"});
+    if (command.word == 0 && p.count() != 1)
+        p.fail("Static takes no count: write Solve (Static)");
+    if (command.word == 1)
+    {
+        if (p.count() != 2)
+            p.fail("Modes needs the number of modes: write Solve (Modes, k)");
+        command.numbers = {static_cast<double>(p.integer(1, "the number of modes k", 1, 100000))};
+    }
+}
+
+void ReadNewton(const Parameters& p, const CommandInfo& info, Command& command)
+{
+    p.requireCount(2, 2, info.usage);
+    const double tolerance = p.positive(0, "tol");
+    if (!(tolerance < 1.0))
+        p.fail("tol is relative to the first residual and must lie below 1, not " + NumberText(tolerance));
+    command.numbers = {tolerance, static_cast<double>(p.integer(1, "maxit", 1, 10000))};
+}
+
+void ReadRefine(const Parameters& p, const CommandInfo& info, Command& command)
+{
+    p.requireCount(1, 1, info.usage);
+    command.numbers = {static_cast<double>(p.integer(0, "levels", 1, 10))};
+}
+
+void ReadOutput(const Parameters& p, const CommandInfo& info, Command& command)
+{
+    p.requireCount(1, 1, info.usage);
+    if (p.text(0).empty())
+        p.fail("the name is empty");
+    command.text = p.text(0);
+}
+
+void ReadParameters(const Parameters& p, const CommandInfo& info, Command& command)
+{
+    switch (info.keyword)
+    {
+    case Keyword::Equation: ReadEquation(p, info, command); break;
+    case Keyword::Domain:
+    case Keyword::Region: ReadInterval(p, info, command); break;
+    case Keyword::Elements: ReadElements(p, info, command); break;
+    case Keyword::Grading: ReadGrading(p, info, command); break;
+    case Keyword::Element: ReadElement(p, info, command); break;
+    case Keyword::Coefficient: ReadCoefficient(p, info, command); break;
+    case Keyword::Nonlinear: ReadNonlinear(p, info, command); break;
+    case Keyword::Condition: ReadCondition(p, info, command); break;
+    case Keyword::Solve: ReadSolve(p, info, command); break;
+    case Keyword::Newton: ReadNewton(p, info, command); break;
+    case Keyword::Refine: ReadRefine(p, info, command); break;
+    case Keyword::Output: ReadOutput(p, info, command); break;
+    }
 }
 
 } // namespace
 
 Command ParseCommand(const Statement& statement)
 {
-    const std::string key = CommandKey(statement.name);
-    const CommandInfo* found = FindCommand(key);
-    if (found == nullptr)
+    const CommandInfo* info = FindCommand(CommandKey(statement.name));
+    if (info == nullptr)
         UnknownCommand(statement);
-    const CommandInfo& info = *found;
-    const char* usage = info.usage;
-    const Parameters p(statement, info.display);
-    Command command{found, statement.line, {}, -1, {}};
-    std::vector<double>& v = command.numbers;
-
-    switch (info.keyword)
-    {
-    case Keyword::Equation:
-        p.requireCount(1, 1, usage);
-        command.word = p.word(0, "the physics", {"Diffusion", "Beam"});
-        break;
-    case Keyword::Domain:
-    case Keyword::Region:
-    {
-        const bool isDomain = info.keyword == Keyword::Domain;
-        p.requireCount(2, 2, usage);
-        v = {p.number(0, isDomain ? "x0" : "a"), p.number(1, isDomain ? "x1" : "b")};
-        if (!(v[0] < v[1]))
-            p.fail(std::string("the start ") + NumberText(v[0]) + " must lie below the end " + NumberText(v[1]));
-        if (isDomain && !std::isfinite(v[1] - v[0]))
-            p.fail("the length of the domain is beyond the range of double precision");
-        break;
-    }
-    case Keyword::Elements:
-        p.requireCount(1, 1, usage);
-        v = {static_cast<double>(p.integer(0, "n", 1, kMostElements))};
-        break;
-    case Keyword::Grading:
-        p.requireCount(1, 1, usage);
-        v = {p.positive(0, "r")};
-        break;
-    case Keyword::Element:
-        p.requireCount(2, 2, usage);
-        command.word = p.word(0, "the interpolation", {"Lagrange", "Hermite"});
-        v = {static_cast<double>(p.integer(1, "the order p", 1, 3))};
-        if (command.word == 1 && v[0] != 3)
-            p.fail("Hermite elements are cubic: write Element (Hermite, 3)");
-        break;
-    case Keyword::Coefficient:
-        p.requireCount(1, 2, usage);
-        for (std::size_t i = 0; i < p.count(); ++i)
-        {
-            const std::string name = std::string(info.symbol) + (p.count() == 1 ? "" : (i == 0 ? "_start" : "_end"));
-            v.push_back(info.range == Range::Positive      ? p.positive(i, name.c_str())
-                        : info.range == Range::NotNegative ? p.notNegative(i, name.c_str())
-                                                           : p.number(i, name.c_str()));
-        }
-        break;
-    case Keyword::Nonlinear:
-        p.requireCount(1, 1, usage);
-        v = {p.number(0, "beta")};
-        break;
-    case Keyword::Condition:
-    {
-        const bool convective = info.condition == ConditionKind::Convective;
-        p.requireCount(convective ? 3 : 2, convective ? 3 : 2, usage);
-        v = {p.number(0, "x"), info.range == Range::Positive ? p.positive(1, info.symbol) : p.number(1, info.symbol)};
-        if (convective)
-            v.push_back(p.number(2, "uinf"));
-        break;
-    }
-    case Keyword::Solve:
-        p.requireCount(1, 2, usage);
-        command.word = p.word(0, "the analysis", {"Static", "Modes"});
-        if (command.word == 0 && p.count() != 1)
-            p.fail("Static takes no count: write Solve (Static)");
-        if (command.word == 1)
-        {
-            if (p.count() != 2)
-                p.fail("Modes needs the number of modes: write Solve (Modes, k)");
-            v = {static_cast<double>(p.integer(1, "the number of modes k", 1, 100000))};
-        }
-        break;
-    case Keyword::Newton:
-    {
-        p.requireCount(2, 2, usage);
-        const double tolerance = p.positive(0, "tol");
-        if (!(tolerance < 1.0))
-            p.fail("tol is relative to the first residual and must lie below 1, not " + NumberText(tolerance));
-        v = {tolerance, static_cast<double>(p.integer(1, "maxit", 1, 10000))};
-        break;
-    }
-    case Keyword::Refine:
-        p.requireCount(1, 1, usage);
-        v = {static_cast<double>(p.integer(0, "levels", 1, 10))};
-        break;
-    case Keyword::Output:
-        p.requireCount(1, 1, usage);
-        if (p.text(0).empty())
-            p.fail("the name is empty");
-        command.text = p.text(0);
-        break;
-    }
+    const Parameters p(statement, info->display);
+    Command command{info, statement.line, {}, -1, {}};
+    ReadParameters(p, *info, command);
     return command;
 }
 

@@ -15,9 +15,9 @@ struct Command
 {
     const CommandInfo* info;
     int line;
-    std::vector<double> numbers;
-    int word = -1;
-    std::string text;
+    std::vector<double> numbers; // the numbers given, whole numbers too
+    int word = -1;               // the word chosen, as its place in the command's list of words
+    std::string text;            // Output: the name
 };
 
 // The statement as a command of the language, its parameters of the right

@@ -126,7 +126,9 @@ struct Problem
                 return true;
         return false;
     }
-    // The line that failures of the whole solve are reported at.
+    // The command that failures of the whole solve are reported at, Solve
+    // where it is given, else Equation, and its line.
+    const char* solveOrEquation() const { return solveLine != 0 ? "Solve" : "Equation"; }
     int solveOrEquationLine() const { return solveLine != 0 ? solveLine : equationLine; }
 };
 

@@ -17,7 +17,9 @@ namespace
 
 const char* PhysicsName(Physics physics) { return physics == Physics::Beam ? "Beam" : "Diffusion"; }
 
-// Puts the commands together in the order given.
+// Puts the commands together in the order given, each checked against the
+// problem so far: Equation and Domain first, wherever they stand, since the
+// others are checked against the physics and the domain.
 class Assembly
 {
 public:
@@ -40,11 +42,20 @@ private:
     void once(const Command& command);
     void checkScope(const Command& command) const;
     std::string domainText() const { return "[" + NumberText(problem_.start) + ", " + NumberText(problem_.end) + "]"; }
+
+    void readEquation();
+    void readDomain();
     void apply(const Command& command);
+    void setMesh(const Command& command);
+    void addRegion(const Command& command);
     void setCoefficient(const Command& command);
     void addCondition(const Command& command);
+    void setAnalysis(const Command& command);
+    void setOutput(const Command& command);
+
     void checkAnalysis() const;
     void checkHeld() const;
+    void checkFinestMesh() const;
 };
 
 const Command* Assembly::first(Keyword keyword) const
@@ -76,22 +87,9 @@ void Assembly::checkScope(const Command& command) const
 
 void Assembly::run()
 {
-    const Command* equation = first(Keyword::Equation);
-    if (equation == nullptr)
-        throw InputError(0, "no Equation command: add Equation (Diffusion) or Equation (Beam)");
-    problem_.physics = equation->word == 1 ? Physics::Beam : Physics::Diffusion;
-    problem_.equationLine = equation->line;
-    problem_.hermite = problem_.physics == Physics::Beam;
-    problem_.order = problem_.hermite ? 3 : 1;
-    const Command* domain = first(Keyword::Domain);
-    if (domain == nullptr)
-        throw InputError(0, "no Domain command: add Domain (x0, x1)");
-    problem_.start = domain->numbers[0];
-    problem_.end = domain->numbers[1];
-    problem_.domainLine = domain->line;
-
-    Region whole{problem_.start, problem_.end, 0, Coefficients()};
-    problem_.regions.push_back(whole);
+    readEquation();
+    readDomain();
+    problem_.regions.push_back({problem_.start, problem_.end, 0, Coefficients()});
     for (const Command& command : commands_)
         apply(command);
 
@@ -100,74 +98,86 @@ void Assembly::run()
     checkAnalysis();
     if (problem_.analysis == Analysis::Static)
         checkHeld();
-    if (problem_.refineLevels > 0)
-    {
-        const long long finest = static_cast<long long>(problem_.elements) << problem_.refineLevels;
-        if (finest > kMostElements)
-            throw InputError(given_[Keyword::Refine],
-                             "Refine: " + std::to_string(problem_.refineLevels) + " levels from " +
-                                 std::to_string(problem_.elements) + " elements need " + std::to_string(finest) +
-                                 " on the finest mesh, above the limit of " + std::to_string(kMostElements));
-    }
+    checkFinestMesh();
+}
+
+void Assembly::readEquation()
+{
+    const Command* equation = first(Keyword::Equation);
+    if (equation == nullptr)
+        throw InputError(0, "no Equation command: add Equation (Diffusion) or Equation (Beam)");
+    problem_.physics = equation->word == 1 ? Physics::Beam : Physics::Diffusion;
+    problem_.equationLine = equation->line;
+    problem_.hermite = problem_.physics == Physics::Beam;
+    problem_.order = problem_.hermite ? 3 : 1;
+}
+
+void Assembly::readDomain()
+{
+    const Command* domain = first(Keyword::Domain);
+    if (domain == nullptr)
+        throw InputError(0, "no Domain command: add Domain (x0, x1)");
+    problem_.start = domain->numbers[0];
+    problem_.end = domain->numbers[1];
+    problem_.domainLine = domain->line;
 }
 
 void Assembly::apply(const Command& command)
 {
-    const std::vector<double>& v = command.numbers;
-    Problem& p = problem_;
     switch (command.info->keyword)
     {
     case Keyword::Equation:
-    case Keyword::Domain: once(command); break;
+    case Keyword::Domain: once(command); break; // read already
     case Keyword::Elements:
-        once(command);
-        p.elements = static_cast<int>(v[0]);
-        p.elementsLine = command.line;
-        break;
     case Keyword::Grading:
-        once(command);
-        p.grading = v[0];
-        p.gradingLine = command.line;
-        break;
-    case Keyword::Element:
-        once(command);
-        if (p.physics == Physics::Beam && command.word == 0)
-            fail(command, "Equation (Beam) takes only Element (Hermite, 3)");
-        if (p.physics == Physics::Diffusion && command.word == 1)
-            fail(command, "Equation (Diffusion) takes Lagrange elements: Element (Lagrange, p), p = 1, 2 or 3");
-        p.order = static_cast<int>(v[0]);
-        break;
-    case Keyword::Region:
-        if (v[0] < p.start || v[1] > p.end)
-            fail(command,
-                 "[" + NumberText(v[0]) + ", " + NumberText(v[1]) + "] must lie within the domain " + domainText());
-        p.regions.push_back({v[0], v[1], command.line, p.regions.front().coefficients});
-        setInRegion_.clear();
-        break;
+    case Keyword::Element: setMesh(command); break;
+    case Keyword::Region: addRegion(command); break;
     case Keyword::Coefficient:
     case Keyword::Nonlinear: setCoefficient(command); break;
     case Keyword::Condition: addCondition(command); break;
     case Keyword::Solve:
-        once(command);
-        p.analysis = command.word == 1 ? Analysis::Modes : Analysis::Static;
-        p.modeCount = command.word == 1 ? static_cast<int>(v[0]) : 0;
-        p.solveLine = command.line;
-        break;
     case Keyword::Newton:
-        once(command);
-        p.newtonTolerance = v[0];
-        p.newtonIterations = static_cast<int>(v[1]);
-        break;
-    case Keyword::Refine:
-        once(command);
-        p.refineLevels = static_cast<int>(v[0]);
-        break;
-    case Keyword::Output:
-        once(command);
-        p.output = command.text;
-        p.outputLine = command.line;
-        break;
+    case Keyword::Refine: setAnalysis(command); break;
+    case Keyword::Output: setOutput(command); break;
     }
+}
+
+// Elements, Grading and Element.
+void Assembly::setMesh(const Command& command)
+{
+    once(command);
+    const std::vector<double>& v = command.numbers;
+    const Keyword keyword = command.info->keyword;
+    if (keyword == Keyword::Elements)
+    {
+        problem_.elements = static_cast<int>(v[0]);
+        problem_.elementsLine = command.line;
+    }
+    else if (keyword == Keyword::Grading)
+    {
+        problem_.grading = v[0];
+        problem_.gradingLine = command.line;
+    }
+    else
+    {
+        if (problem_.physics == Physics::Beam && command.word == 0)
+            fail(command, "Equation (Beam) takes only Element (Hermite, 3)");
+        if (problem_.physics == Physics::Diffusion && command.word == 1)
+            fail(command, "Equation (Diffusion) takes Lagrange elements: Element (Lagrange, p), p = 1, 2 or 3");
+        problem_.order = static_cast<int>(v[0]);
+    }
+}
+
+// A region starts with the whole domain's coefficients; the coefficients
+// that follow it are its own.
+void Assembly::addRegion(const Command& command)
+{
+    const std::vector<double>& v = command.numbers;
+    if (v[0] < problem_.start || v[1] > problem_.end)
+        fail(command,
+             "[" + NumberText(v[0]) + ", " + NumberText(v[1]) + "] must lie within the domain " + domainText());
+    problem_.regions.push_back({v[0], v[1], command.line, problem_.regions.front().coefficients});
+    setInRegion_.clear();
 }
 
 void Assembly::setCoefficient(const Command& command)
@@ -212,6 +222,34 @@ void Assembly::addCondition(const Command& command)
     problem_.conditions.push_back({info.condition, x, v[1], v.size() > 2 ? v[2] : 0.0, command.line});
 }
 
+// Solve, Newton and Refine.
+void Assembly::setAnalysis(const Command& command)
+{
+    once(command);
+    const std::vector<double>& v = command.numbers;
+    const Keyword keyword = command.info->keyword;
+    if (keyword == Keyword::Solve)
+    {
+        problem_.analysis = command.word == 1 ? Analysis::Modes : Analysis::Static;
+        problem_.modeCount = command.word == 1 ? static_cast<int>(v[0]) : 0;
+        problem_.solveLine = command.line;
+    }
+    else if (keyword == Keyword::Newton)
+    {
+        problem_.newtonTolerance = v[0];
+        problem_.newtonIterations = static_cast<int>(v[1]);
+    }
+    else
+        problem_.refineLevels = static_cast<int>(v[0]);
+}
+
+void Assembly::setOutput(const Command& command)
+{
+    once(command);
+    problem_.output = command.text;
+    problem_.outputLine = command.line;
+}
+
 void Assembly::checkAnalysis() const
 {
     if (problem_.analysis != Analysis::Modes)
@@ -249,24 +287,35 @@ void Assembly::checkHeld() const
         slope = slope || condition.kind == ConditionKind::FixedSlope;
         convective = convective || condition.kind == ConditionKind::Convective;
     }
-    const std::string start = "the problem is not held: ";
+    const std::string notHeld = std::string(p.solveOrEquation()) + ": the problem is not held: ";
     if (!beam && supports.empty() && !convective)
-        throw InputError(p.solveOrEquationLine(),
-                         std::string(p.solveLine != 0 ? "Solve: " : "Equation: ") + start +
-                             "nothing stops a uniform shift of u; add a #Fixed value:, a Spring, a "
-                             "Convective condition or a positive Reaction");
+        throw InputError(p.solveOrEquationLine(), notHeld +
+                                                      "nothing stops a uniform shift of u; add a #Fixed value:, a "
+                                                      "Spring, a Convective condition or a positive Reaction");
     if (beam && supports.empty())
-        throw InputError(p.solveOrEquationLine(),
-                         std::string(p.solveLine != 0 ? "Solve: " : "Equation: ") + start +
-                             "nothing stops the beam from moving up or down; add a #Fixed value:, "
-                             "a Spring or a positive Foundation");
+        throw InputError(p.solveOrEquationLine(), notHeld +
+                                                      "nothing stops the beam from moving up or down; add a #Fixed "
+                                                      "value:, a Spring or a positive Foundation");
     bool twoSupports = false;
     for (double x : supports)
         twoSupports = twoSupports || x != supports.front();
     if (beam && !slope && !twoSupports)
-        throw InputError(p.solveOrEquationLine(), std::string(p.solveLine != 0 ? "Solve: " : "Equation: ") + start +
+        throw InputError(p.solveOrEquationLine(), notHeld +
                                                       "the beam can turn about x = " + NumberText(supports.front()) +
                                                       "; add a #Fixed slope: or a second support");
+}
+
+// Each level of a convergence study doubles the elements.
+void Assembly::checkFinestMesh() const
+{
+    if (problem_.refineLevels == 0)
+        return;
+    const long long finest = static_cast<long long>(problem_.elements) << problem_.refineLevels;
+    if (finest > kMostElements)
+        throw InputError(given_.at(Keyword::Refine),
+                         "Refine: " + std::to_string(problem_.refineLevels) + " levels from " +
+                             std::to_string(problem_.elements) + " elements need " + std::to_string(finest) +
+                             " on the finest mesh, above the limit of " + std::to_string(kMostElements));
 }
 
 std::vector<Command> ParseAll(const std::vector<Statement>& statements)

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "physics/derivedquantities.h"
+
 namespace fem1d::app
 {
 
@@ -43,37 +45,35 @@ Column NumberColumn(const char* name, std::size_t rows)
 
 Column TextColumn(const char* name) { return Column{name, {}, {}}; }
 
-Table StaticNodeTable(const Results& results)
+Table DiffusionNodeTable(const Results& results)
 {
     const StaticSolution& s = *results.staticSolution;
-    const Physics1D& physics = *results.physics;
+    const DerivedQuantities derived(*results.problem, s);
     const Discretisation& d = s.discretisation();
-    const Mesh& mesh = d.mesh();
     const double* U = s.unknowns().data();
     const int points = d.pointCount();
-    const auto here = [&](int e) -> const Coefficients& { return physics.coefficients(mesh.region(e)); };
-
-    Table t;
-    if (results.problem->physics == Physics::Diffusion)
+    Column x = NumberColumn("x", points), u = NumberColumn("u", points), dudx = NumberColumn("dudx", points),
+           flux = NumberColumn("flux", points);
+    for (int i = 0; i < points; ++i)
     {
-        Column x = NumberColumn("x", points), u = NumberColumn("u", points), dudx = NumberColumn("dudx", points),
-               flux = NumberColumn("flux", points);
-        for (int i = 0; i < points; ++i)
-        {
-            const double nodalValue = U[ValueUnknown(d, i)];
-            x.values.push_back(d.pointPosition(i));
-            u.values.push_back(nodalValue);
-            dudx.values.push_back(Averaged(d, i, [&](int e, double xi) { return s.evaluateIn(e, xi, 1); }));
-            flux.values.push_back(Averaged(d, i,
-                                           [&](int e, double xi)
-                                           {
-                                               const Coefficients& c = here(e);
-                                               return -c.a(xi) * (1.0 + c.beta * nodalValue) * s.evaluateIn(e, xi, 1);
-                                           }));
-        }
-        t.columns = {std::move(x), std::move(u), std::move(dudx), std::move(flux)};
-        return t;
+        const double nodalValue = U[ValueUnknown(d, i)];
+        x.values.push_back(d.pointPosition(i));
+        u.values.push_back(nodalValue);
+        dudx.values.push_back(Averaged(d, i, [&](int e, double xi) { return s.evaluateIn(e, xi, 1); }));
+        flux.values.push_back(Averaged(d, i, [&](int e, double xi) { return derived.flux(e, xi, nodalValue); }));
     }
+    Table t;
+    t.columns = {std::move(x), std::move(u), std::move(dudx), std::move(flux)};
+    return t;
+}
+
+Table BeamNodeTable(const Results& results)
+{
+    const StaticSolution& s = *results.staticSolution;
+    const DerivedQuantities derived(*results.problem, s);
+    const Discretisation& d = s.discretisation();
+    const double* U = s.unknowns().data();
+    const int points = d.pointCount();
     Column x = NumberColumn("x", points), w = NumberColumn("w", points), slope = NumberColumn("slope", points),
            moment = NumberColumn("moment", points), shear = NumberColumn("shear", points);
     for (int i = 0; i < points; ++i)
@@ -81,19 +81,10 @@ Table StaticNodeTable(const Results& results)
         x.values.push_back(d.pointPosition(i));
         w.values.push_back(U[ValueUnknown(d, i)]);
         slope.values.push_back(Averaged(d, i, [&](int e, double xi) { return s.evaluateIn(e, xi, 1); }));
-        moment.values.push_back(
-            Averaged(d, i, [&](int e, double xi) { return here(e).EI(xi) * s.evaluateIn(e, xi, 2); }));
-        shear.values.push_back(Averaged(d, i,
-                                        [&](int e, double xi)
-                                        {
-                                            // w''' is constant on a cubic element.
-                                            const double a = mesh.node(e), b = mesh.node(e + 1);
-                                            const double third =
-                                                (s.evaluateIn(e, b, 2) - s.evaluateIn(e, a, 2)) / (b - a);
-                                            const LinearFunction& EI = here(e).EI;
-                                            return EI.slope() * s.evaluateIn(e, xi, 2) + EI(xi) * third;
-                                        }));
+        moment.values.push_back(Averaged(d, i, [&](int e, double xi) { return derived.moment(e, xi); }));
+        shear.values.push_back(Averaged(d, i, [&](int e, double xi) { return derived.shear(e, xi); }));
     }
+    Table t;
     t.columns = {std::move(x), std::move(w), std::move(slope), std::move(moment), std::move(shear)};
     return t;
 }
@@ -135,7 +126,9 @@ Table ModalNodeTable(const Results& results)
 
 Table NodeTable(const Results& results)
 {
-    return results.modalSolution ? ModalNodeTable(results) : StaticNodeTable(results);
+    if (results.modalSolution)
+        return ModalNodeTable(results);
+    return results.problem->physics == Physics::Beam ? BeamNodeTable(results) : DiffusionNodeTable(results);
 }
 
 Table ReactionTable(const Results& results)

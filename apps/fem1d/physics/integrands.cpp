@@ -1,5 +1,7 @@
 #include "physics/integrands.h"
 
+#include "physics/derivedquantities.h"
+
 namespace fem1d::app
 {
 
@@ -55,7 +57,7 @@ double Physics1D::diffusionK(void* o, int& type, double& u, double&, double& Pi,
     const Physics1D& p = of(o);
     const Coefficients& c = p.here(type);
     const double x = p.x();
-    return c.a(x) * (1.0 + c.beta * u) * dPi * dPj + c.b(x) * Pi * dPj;
+    return Conductivity(c, x, u) * dPi * dPj + c.b(x) * Pi * dPj;
 }
 
 double Physics1D::diffusionK0(void* o, int& type, double&, double&, double& Pi, double&, double&, double& Pj, double&,

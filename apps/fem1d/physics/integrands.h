@@ -29,7 +29,6 @@ public:
 
     // Terms that are zero everywhere are left out, which spares their quadrature.
     Integrands makeIntegrands();
-    const Coefficients& coefficients(int dataNumber) const { return regions_[dataNumber]; }
 
 private:
     std::vector<Coefficients> regions_;

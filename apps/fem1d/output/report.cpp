@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "language/commands.h"
+#include "study/richardson.h"
 
 namespace fem1d::app
 {
@@ -186,19 +187,6 @@ std::string ConvergenceLines(const Results& r)
 }
 
 } // namespace
-
-int OmegaOrder(const Problem& problem) { return problem.hermite ? 4 : 2 * problem.order; }
-
-double ExtrapolatedOmega(const Results& results, int mode)
-{
-    const std::vector<LevelSummary>& levels = results.levels;
-    if (levels.size() < 2)
-        return std::nan("");
-    const double fine = levels.back().omegas[mode];
-    const double coarse = levels[levels.size() - 2].omegas[mode];
-    const double ratio = std::ldexp(1.0, OmegaOrder(*results.problem));
-    return fine + (fine - coarse) / (ratio - 1.0);
-}
 
 std::string ReportText(const Results& results, const Table& nodes, const std::vector<std::string>& files)
 {

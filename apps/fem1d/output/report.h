@@ -17,12 +17,6 @@ namespace fem1d::app
 // significant figures: the CSV files hold them in full.
 std::string ReportText(const Results& results, const Table& nodes, const std::vector<std::string>& files);
 
-// Richardson's extrapolation of mode i's omega from the last two levels,
-// its error taken as C h^order; NaN without two levels.
-double ExtrapolatedOmega(const Results& results, int mode);
-// The order of the error in omega: 2p for Lagrange order p, 4 for cubic Hermite.
-int OmegaOrder(const Problem& problem);
-
 } // namespace fem1d::app
 
 #endif

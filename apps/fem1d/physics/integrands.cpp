@@ -16,6 +16,7 @@ Physics1D::Physics1D(const Problem& problem) : physics_(problem.physics)
 {
     for (const Region& region : problem.regions)
         regions_.push_back(region.coefficients);
+    integrands_ = makeIntegrands();
 }
 
 Integrands Physics1D::makeIntegrands()

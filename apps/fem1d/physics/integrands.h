@@ -27,13 +27,18 @@ public:
     Physics1D(const Physics1D&) = delete;
     Physics1D& operator=(const Physics1D&) = delete;
 
-    // Terms that are zero everywhere are left out, which spares their quadrature.
-    Integrands makeIntegrands();
+    // What a model of the problem assembles: the functions below, with this
+    // object and its integration point.
+    const Integrands& integrands() const { return integrands_; }
 
 private:
     std::vector<Coefficients> regions_;
     Physics physics_;
     IntegrationPoint point_{};
+    Integrands integrands_;
+
+    // Terms that are zero everywhere are left out, which spares their quadrature.
+    Integrands makeIntegrands();
 
     static Physics1D& of(void* object) { return *static_cast<Physics1D*>(object); }
     const Coefficients& here(int type) const { return regions_[type]; }

@@ -40,29 +40,11 @@ std::shared_ptr<const Mesh> BuildMesh(const Problem& problem)
     }
 }
 
-std::shared_ptr<const Mesh> HalveElements(const Mesh& mesh)
-{
-    const int n = mesh.elementCount();
-    std::vector<double> nodes;
-    nodes.reserve(2 * static_cast<std::size_t>(n) + 1);
-    for (int e = 0; e < n; ++e)
-    {
-        const double a = mesh.node(e), b = mesh.node(e + 1);
-        nodes.push_back(a);
-        nodes.push_back(a + 0.5 * (b - a));
-    }
-    nodes.push_back(mesh.end());
-    Mesh fine(nodes);
-    for (int e = 0; e < 2 * n; ++e)
-        fine.setRegion(e, mesh.region(e / 2));
-    return std::make_shared<const Mesh>(std::move(fine));
-}
-
-Model BuildModel(const Problem& problem, std::shared_ptr<const Mesh> mesh, const Integrands& integrands)
+Model BuildModel(const Problem& problem, std::shared_ptr<const Mesh> mesh, const Physics1D& physics)
 {
     const Interpolation interpolation =
         problem.hermite ? Interpolation::Hermite() : Interpolation::Lagrange(problem.order);
-    Model model(Discretisation(std::move(mesh), interpolation), integrands);
+    Model model(Discretisation(std::move(mesh), interpolation), physics.integrands());
     for (const Condition& c : problem.conditions)
     {
         try

@@ -5,6 +5,7 @@
 
 #include "fem1d.h"
 #include "language/problem.h"
+#include "physics/integrands.h"
 
 namespace fem1d::app
 {
@@ -16,14 +17,10 @@ namespace fem1d::app
 // line where the toolkit refuses the mesh.
 std::shared_ptr<const Mesh> BuildMesh(const Problem& problem);
 
-// The mesh with every element cut in two, data numbers kept: nested meshes,
-// so that a convergence study compares solutions on the finer one exactly.
-std::shared_ptr<const Mesh> HalveElements(const Mesh& mesh);
-
-// The problem's interpolation, its mesh, the integrands and the conditions
-// in the order given. An InputError at a condition's line where the toolkit
-// refuses it.
-Model BuildModel(const Problem& problem, std::shared_ptr<const Mesh> mesh, const Integrands& integrands);
+// The problem's interpolation, its mesh, the integrands of its physics and
+// the conditions in the order given. An InputError at a condition's line
+// where the toolkit refuses it.
+Model BuildModel(const Problem& problem, std::shared_ptr<const Mesh> mesh, const Physics1D& physics);
 
 } // namespace fem1d::app
 

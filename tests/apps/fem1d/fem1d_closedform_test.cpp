@@ -12,6 +12,7 @@
 #include "language/problemreader.h"
 #include "output/report.h"
 #include "study/convergencestudy.h"
+#include "study/richardson.h"
 #include "output/tables.h"
 
 using namespace fem1d;

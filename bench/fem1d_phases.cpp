@@ -8,10 +8,10 @@
 #include <sstream>
 #include <string>
 
-#include "output/csvwriter.h"
-#include "output/outputfiles.h"
 #include "language/problemreader.h"
 #include "study/convergencestudy.h"
+#include "output/csvwriter.h"
+#include "output/outputfiles.h"
 #include "output/tables.h"
 
 using namespace fem1d;

@@ -7,11 +7,11 @@
 #include <sstream>
 #include <string>
 
-#include "output/csvwriter.h"
 #include "language/inputerror.h"
 #include "language/problemreader.h"
-#include "output/report.h"
 #include "study/convergencestudy.h"
+#include "output/csvwriter.h"
+#include "output/report.h"
 #include "output/tables.h"
 
 using namespace fem1d;

@@ -8,17 +8,18 @@
 #include <fstream>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <system_error>
 
-#include "output/csvwriter.h"
 #include "language/inputerror.h"
+#include "language/problemreader.h"
+#include "study/convergencestudy.h"
+#include "output/csvwriter.h"
 #include "output/outputfiles.h"
 #include "output/plot.h"
-#include "language/problemreader.h"
 #include "output/report.h"
-#include "study/convergencestudy.h"
 #include "output/tables.h"
 
 using namespace fem1d;
@@ -121,16 +122,19 @@ private:
         if (problem_.refineLevels > 0)
             files_.write(prefix + "-convergence.csv", CsvText(ConvergenceTable(results_)));
         if (options_.plot)
-        {
-            const std::string plot = prefix + ".svg";
-            const std::string gnuplot = FindGnuplot();
-            if (gnuplot.empty())
-                Say("gnuplot is not installed, so " + plot +
-                    " is not written (install the Debian package gnuplot-nox); the CSV files are");
-            else
-                PlotResults(gnuplot, results_, nodes_, files_.reserve(plot), plot);
-        }
+            writePlot(prefix + ".svg");
         files_.commit();
+    }
+
+    // Without gnuplot the run goes on: the CSV files hold the results.
+    void writePlot(const std::string& plot)
+    {
+        const std::string gnuplot = FindGnuplot();
+        if (gnuplot.empty())
+            Say("gnuplot is not installed, so " + plot +
+                " is not written (install the Debian package gnuplot-nox); the CSV files are");
+        else
+            PlotResults(gnuplot, results_, nodes_, files_.reserve(plot), plot);
     }
 
     void report()
@@ -145,11 +149,10 @@ private:
     }
 };
 
-} // namespace
-
-int main(int argc, char** argv)
+// The command line read into options; an exit status where the program
+// ends there: on --help, --version or a wrong command line.
+std::optional<int> ReadCommandLine(int argc, char** argv, Options& options)
 {
-    Options options;
     CLI::App app{"Solves a bar, heat or beam problem described in a command file: writes a report, "
                  "PREFIX.csv and, as the analysis asks, PREFIX-reactions.csv, PREFIX-modes.csv and "
                  "PREFIX-convergence.csv.",
@@ -184,7 +187,13 @@ int main(int argc, char** argv)
         Say("--output: the prefix is empty (see fem1d --help)");
         return kUsageError;
     }
+    return std::nullopt;
+}
 
+// The run, and the exit status: a failure in one line that names the file
+// (and the line of a problem file) it concerns.
+int Run(const Options& options)
+{
     const std::string& file = options.problemFile;
     try
     {
@@ -210,4 +219,14 @@ int main(int argc, char** argv)
         Say(file + ": not enough memory for this problem: use fewer elements or refinement levels");
         return kProblemError;
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (const std::optional<int> status = ReadCommandLine(argc, argv, options))
+        return *status;
+    return Run(options);
 }

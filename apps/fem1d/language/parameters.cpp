@@ -4,8 +4,8 @@
 #include <cmath>
 #include <system_error>
 
-#include "language/inputerror.h"
 #include "support/numbertext.h"
+#include "language/inputerror.h"
 
 namespace fem1d::app
 {

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "language/inputerror.h"
 #include "parsor.h"
+#include "language/inputerror.h"
 
 namespace fem1d::app
 {

@@ -8,11 +8,11 @@
 #include <sstream>
 #include <string>
 
-#include "output/csvwriter.h"
 #include "language/problemreader.h"
-#include "output/report.h"
 #include "study/convergencestudy.h"
 #include "study/richardson.h"
+#include "output/csvwriter.h"
+#include "output/report.h"
 #include "output/tables.h"
 
 using namespace fem1d;

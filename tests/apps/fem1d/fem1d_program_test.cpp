@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/wait.h>
@@ -192,6 +193,14 @@ const WrongFile kWrongFiles[] = {
      ":6: #Point load: a point load at x = 1 is given twice (first at line 5)"},
     {"ValueFixedTwice", kBar + "#Fixed value: (0, 1)\n",
      ":5: #Fixed value: a fixed value at x = 0 is given twice (first at line 4)"},
+    {"SlopeFixedTwice", kBeam + "#Fixed slope: (0, 0)\n#Fixed slope: (0, 1)\n",
+     ":5: #Fixed slope: a fixed slope at x = 0 is given twice (first at line 4)"},
+    {"MomentTwice", kBeam + "#Point moment: (1, 2)\n#Point moment: (1, 3)\n",
+     ":5: #Point moment: a point moment at x = 1 is given twice (first at line 4)"},
+    {"SpringTwice", kBar + "Spring (1, 3)\nSpring (1, 4)\n",
+     ":6: Spring: a spring at x = 1 is given twice (first at line 5)"},
+    {"ConvectiveTwice", kBar + "Convective (1, 2, 0)\nConvective (1, 3, 0)\n",
+     ":6: Convective: a convective condition at x = 1 is given twice (first at line 5)"},
     {"HermiteOnDiffusion", kBar + "Element (Hermite, 3)\n",
      ":5: Element: Equation (Diffusion) takes Lagrange elements: Element (Lagrange, p), p = 1, 2 or 3"},
     {"LagrangeOnBeam", kBeam + "Element (Lagrange, 2)\n",
@@ -257,6 +266,38 @@ TEST_F(ProgramTest, ReportOnStandardOutputFilesNamedAfterTheProblem)
     // u = x (1 - x) exact at the nodes; u' one-sided at the ends, the mean of both sides between.
     EXPECT_EQ(ReadFile(dir / "wall.csv"), "x,u,dudx,flux\n0,0,0.5,-0.5\n0.5,0.25,0,0\n1,0,-0.5,0.5\n");
     EXPECT_EQ(Files(), (std::set<std::string>{"wall.fem", "wall.csv", "wall-reactions.csv"}));
+}
+
+TEST_F(ProgramTest, ReportGivesEachConditionItsCommandValueAndField)
+{
+    // A cantilever (EI = 1, L = 2) on a spring k = 4 at x = 1, with P = -5 and M = 3 at its tip: the spring's
+    // force -4 w(1) added to the tip's, w(1) = -8/3 + F/3 gives w(1) = -8/7, w'(1) = -31/14, w(2) = -74/21 and
+    // w'(2) = -12/7.
+    const std::string beam = "Equation (Beam)\nDomain (0, 2)\nElements (4)\n#Fixed value: (0, 0)\n"
+                             "#Fixed slope: (0, 0)\nSpring (1, 4)\n#Point load: (2, -5)\n#Point moment: (2, 3)\n";
+    // A bar held by a spring k = 3 at 0, loaded by 1 at 0.5, cooled through h = 2 into 0.5 at 1: u(0) = 3/11,
+    // u' = 9/11 then -2/11, so u(0.5) = 7.5/11 and u(1) = 6.5/11.
+    const std::string bar = "Equation (Diffusion)\nDomain (0, 1)\nElements (4)\nSpring (0, 3)\n"
+                            "#Point load: (0.5, 1)\nConvective (1, 2, 0.5)\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {beam, "At the conditions:\n"
+               "  x = 0          #Fixed value   v = 0                    w = 0, slope = 0\n"
+               "  x = 0          #Fixed slope   s = 0                    w = 0, slope = 0\n"
+               "  x = 1          Spring         k = 4                    w = -1.14286, slope = -2.21429\n"
+               "  x = 2          #Point load    P = -5                   w = -3.52381, slope = -1.71429\n"
+               "  x = 2          #Point moment  M = 3                    w = -3.52381, slope = -1.71429\n"},
+        {bar, "At the conditions:\n"
+              "  x = 0          Spring         k = 3                    u = 0.272727\n"
+              "  x = 0.5        #Point load    P = 1                    u = 0.681818\n"
+              "  x = 1          Convective     h = 2, uinf = 0.5        u = 0.590909\n"},
+    };
+    for (const auto& [problem, lines] : cases)
+    {
+        Write("c.fem", problem);
+        const Outcome run = Fem1d({"c.fem"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find(lines), std::string::npos) << run.out;
+    }
 }
 
 TEST_F(ProgramTest, OutputCommandAndOptionChooseThePrefix)

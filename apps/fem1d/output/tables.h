@@ -29,7 +29,8 @@ struct Table
 
 // One row per node of the finest mesh in ascending x, interior nodes of
 // orders 2 and 3 included. Static Diffusion: x, u, dudx, flux = -a(x, u) u';
-// static Beam: x, w, slope, moment = EI w'', shear = (EI w'')'; Modes: x and
+// static Beam: x, w, slope, moment = EI w'', shear = (EI w'')' (the flux,
+// moment and shear of physics/derivedquantities); Modes: x and
 // each mode's shape, scaled to a largest magnitude of 1 with the first entry
 // of that magnitude (to 1e-9) positive. At a node shared by two elements a
 // derivative column holds the mean of its two one-sided values.

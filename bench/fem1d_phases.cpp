@@ -8,11 +8,11 @@
 #include <sstream>
 #include <string>
 
-#include "csvwriter.h"
-#include "outputfiles.h"
-#include "problemreader.h"
-#include "solver.h"
-#include "tables.h"
+#include "language/problemreader.h"
+#include "study/convergencestudy.h"
+#include "output/csvwriter.h"
+#include "output/outputfiles.h"
+#include "output/tables.h"
 
 using namespace fem1d;
 using namespace fem1d::app;
@@ -33,28 +33,27 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: fem1d_phases PROBLEM [PREFIX]\n");
         return 2;
     }
-    const std::string l_s_Prefix = argc > 2 ? argv[2] : "fem1d_phases";
+    const std::string prefix = argc > 2 ? argv[2] : "fem1d_phases";
     const Clock::time_point t0 = Clock::now();
-    std::ifstream l_o_File(argv[1], std::ios::binary);
-    std::ostringstream l_o_Text;
-    l_o_Text << l_o_File.rdbuf();
-    std::istringstream l_o_Input(l_o_Text.str());
-    const Problem l_o_Problem = ReadProblem(l_o_Input, argv[1], l_s_Prefix);
+    std::ifstream file(argv[1], std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::istringstream input(text.str());
+    const Problem problem = ReadProblem(input, argv[1], prefix);
     const Clock::time_point t1 = Clock::now();
-    const Results l_o_Results = SolveProblem(l_o_Problem);
+    const Results results = SolveProblem(problem);
     const Clock::time_point t2 = Clock::now();
-    const Table l_o_Nodes = NodeTable(l_o_Results);
+    const Table nodes = NodeTable(results);
     const Clock::time_point t3 = Clock::now();
-    const std::string l_s_Csv = CsvText(l_o_Nodes);
+    const std::string csv = CsvText(nodes);
     const Clock::time_point t4 = Clock::now();
-    OutputFiles l_o_Files;
-    l_o_Files.Write(l_s_Prefix + ".csv", l_s_Csv);
-    l_o_Files.Write(l_s_Prefix + "-reactions.csv", CsvText(ReactionTable(l_o_Results)));
-    l_o_Files.Commit();
+    OutputFiles files;
+    files.write(prefix + ".csv", csv);
+    files.write(prefix + "-reactions.csv", CsvText(ReactionTable(results)));
+    files.commit();
     const Clock::time_point t5 = Clock::now();
-    std::printf("elements %d, rows %zu, CSV %.1f MB\n",
-                l_o_Results.m_o_ptrModel->discretisation().mesh().elementCount(), l_o_Nodes.Rows(),
-                l_s_Csv.size() / 1e6);
+    std::printf("elements %d, rows %zu, CSV %.1f MB\n", results.model->discretisation().mesh().elementCount(),
+                nodes.rows(), csv.size() / 1e6);
     std::printf("reading           %8.3f s\n", Seconds(t0, t1));
     std::printf("assembly + solve  %8.3f s\n", Seconds(t1, t2));
     std::printf("tabulating        %8.3f s   (values and derivatives at the nodes)\n", Seconds(t2, t3));

@@ -8,18 +8,19 @@
 #include <fstream>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <system_error>
 
-#include "csvwriter.h"
-#include "inputerror.h"
-#include "outputfiles.h"
-#include "plot.h"
-#include "problemreader.h"
-#include "report.h"
-#include "solver.h"
-#include "tables.h"
+#include "language/inputerror.h"
+#include "language/problemreader.h"
+#include "study/convergencestudy.h"
+#include "output/csvwriter.h"
+#include "output/outputfiles.h"
+#include "output/plot.h"
+#include "output/report.h"
+#include "output/tables.h"
 
 using namespace fem1d;
 using namespace fem1d::app;
@@ -36,41 +37,41 @@ enum ExitStatus
 
 struct Options
 {
-    std::string m_s_Problem;
-    std::string m_s_Output;
-    bool m_b_Plot = false;
-    bool m_b_Quiet = false;
+    std::string problemFile;
+    std::string output;
+    bool plot = false;
+    bool quiet = false;
 };
 
 // Messages are one line each, whatever the text they quote.
-std::string OneLine(std::string in_s_Text)
+std::string OneLine(std::string text)
 {
-    for (char& c : in_s_Text)
+    for (char& c : text)
         if (c == '\n' || c == '\r')
             c = ' ';
-    return in_s_Text;
+    return text;
 }
 
-void Say(const std::string& in_s_Message) { std::cerr << "fem1d: " << OneLine(in_s_Message) << std::endl; }
+void Say(const std::string& message) { std::cerr << "fem1d: " << OneLine(message) << std::endl; }
 
 class FileUnreadable : public std::runtime_error
 {
     using std::runtime_error::runtime_error;
 };
 
-std::string ReadWhole(const std::string& in_s_Path)
+std::string ReadWhole(const std::string& path)
 {
-    std::error_code l_o_Error;
-    if (std::filesystem::is_directory(in_s_Path, l_o_Error))
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
         throw FileUnreadable("cannot be read: it is a directory");
-    std::ifstream l_o_File(in_s_Path, std::ios::binary);
-    if (!l_o_File)
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
         throw FileUnreadable(std::string("cannot be read: ") + std::strerror(errno));
-    std::ostringstream l_o_Text;
-    l_o_Text << l_o_File.rdbuf();
-    if (l_o_File.bad())
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad())
         throw FileUnreadable("cannot be read: a read error");
-    return l_o_Text.str();
+    return text.str();
 }
 
 // The steps of a run, in the order of the method: read the problem, solve
@@ -78,95 +79,97 @@ std::string ReadWhole(const std::string& in_s_Path)
 class Fem1dRun
 {
 public:
-    explicit Fem1dRun(Options in_o_Options) : m_o_Options(std::move(in_o_Options)) {}
+    explicit Fem1dRun(Options options) : options_(std::move(options)) {}
 
     int run()
     {
-        read_problem();
+        readProblem();
         solve();
         tabulate();
-        write_files();
+        writeFiles();
         report();
         return kSuccess;
     }
 
 private:
-    Options m_o_Options;
-    Problem m_o_Problem;
-    Results m_o_Results;
-    Table m_o_Nodes;
-    OutputFiles m_o_Files;
+    Options options_;
+    Problem problem_;
+    Results results_;
+    Table nodes_;
+    OutputFiles files_;
 
-    void read_problem()
+    void readProblem()
     {
-        std::istringstream l_o_Text(ReadWhole(m_o_Options.m_s_Problem));
-        const std::string l_s_Default = std::filesystem::path(m_o_Options.m_s_Problem).stem().string();
-        m_o_Problem = ReadProblem(l_o_Text, m_o_Options.m_s_Problem, l_s_Default);
-        if (!m_o_Options.m_s_Output.empty())
-            m_o_Problem.m_s_Output = m_o_Options.m_s_Output;
+        std::istringstream text(ReadWhole(options_.problemFile));
+        const std::string stem = std::filesystem::path(options_.problemFile).stem().string();
+        problem_ = ReadProblem(text, options_.problemFile, stem);
+        if (!options_.output.empty())
+            problem_.output = options_.output;
     }
 
-    void solve() { m_o_Results = SolveProblem(m_o_Problem); }
+    void solve() { results_ = SolveProblem(problem_); }
 
-    void tabulate() { m_o_Nodes = NodeTable(m_o_Results); }
+    void tabulate() { nodes_ = NodeTable(results_); }
 
-    void write_files()
+    void writeFiles()
     {
-        const std::string& l_s_Prefix = m_o_Problem.m_s_Output;
-        m_o_Files.Write(l_s_Prefix + ".csv", CsvText(m_o_Nodes));
-        if (m_o_Results.m_o_ptrStatic)
-            m_o_Files.Write(l_s_Prefix + "-reactions.csv", CsvText(ReactionTable(m_o_Results)));
-        if (m_o_Results.m_o_ptrModes)
-            m_o_Files.Write(l_s_Prefix + "-modes.csv", CsvText(ModeTable(m_o_Results)));
-        if (m_o_Problem.m_int_RefineLevels > 0)
-            m_o_Files.Write(l_s_Prefix + "-convergence.csv", CsvText(ConvergenceTable(m_o_Results)));
-        if (m_o_Options.m_b_Plot)
-        {
-            const std::string l_s_Plot = l_s_Prefix + ".svg";
-            const std::string l_s_Gnuplot = FindGnuplot();
-            if (l_s_Gnuplot.empty())
-                Say("gnuplot is not installed, so " + l_s_Plot +
-                    " is not written (install the Debian package gnuplot-nox); the CSV files are");
-            else
-                PlotResults(l_s_Gnuplot, m_o_Results, m_o_Nodes, m_o_Files.Reserve(l_s_Plot), l_s_Plot);
-        }
-        m_o_Files.Commit();
+        const std::string& prefix = problem_.output;
+        files_.write(prefix + ".csv", CsvText(nodes_));
+        if (results_.staticSolution)
+            files_.write(prefix + "-reactions.csv", CsvText(ReactionTable(results_)));
+        if (results_.modalSolution)
+            files_.write(prefix + "-modes.csv", CsvText(ModeTable(results_)));
+        if (problem_.refineLevels > 0)
+            files_.write(prefix + "-convergence.csv", CsvText(ConvergenceTable(results_)));
+        if (options_.plot)
+            writePlot(prefix + ".svg");
+        files_.commit();
+    }
+
+    // Without gnuplot the run goes on: the CSV files hold the results.
+    void writePlot(const std::string& plot)
+    {
+        const std::string gnuplot = FindGnuplot();
+        if (gnuplot.empty())
+            Say("gnuplot is not installed, so " + plot +
+                " is not written (install the Debian package gnuplot-nox); the CSV files are");
+        else
+            PlotResults(gnuplot, results_, nodes_, files_.reserve(plot), plot);
     }
 
     void report()
     {
-        if (!m_o_Options.m_b_Quiet)
+        if (!options_.quiet)
         {
-            std::cout << ReportText(m_o_Results, m_o_Nodes, m_o_Files.Targets()) << std::flush;
+            std::cout << ReportText(results_, nodes_, files_.targets()) << std::flush;
             return;
         }
-        for (const std::string& l_s_Warning : m_o_Results.m_v_Warnings)
-            Say(m_o_Options.m_s_Problem + ": warning: " + l_s_Warning);
+        for (const std::string& warning : results_.warnings)
+            Say(options_.problemFile + ": warning: " + warning);
     }
 };
 
-} // namespace
-
-int main(int argc, char** argv)
+// The command line read into options; an exit status where the program
+// ends there: on --help, --version or a wrong command line.
+std::optional<int> ReadCommandLine(int argc, char** argv, Options& options)
 {
-    Options l_o_Options;
-    CLI::App l_o_App{"Solves a bar, heat or beam problem described in a command file: writes a report, "
-                     "PREFIX.csv and, as the analysis asks, PREFIX-reactions.csv, PREFIX-modes.csv and "
-                     "PREFIX-convergence.csv.",
-                     "fem1d"};
-    l_o_App.add_option("PROBLEM", l_o_Options.m_s_Problem, "The problem file")->required();
-    l_o_App.add_option("-o,--output", l_o_Options.m_s_Output,
-                       "Prefix of the output files (default: the file's Output, else its name without extension)");
-    l_o_App.add_flag("--plot", l_o_Options.m_b_Plot, "Also plot the results into PREFIX.svg (needs gnuplot)");
-    l_o_App.add_flag("-q,--quiet", l_o_Options.m_b_Quiet, "No report on standard output");
-    l_o_App.set_version_flag("--version", std::string("fem1d ") + FEM1D_VERSION);
+    CLI::App app{"Solves a bar, heat or beam problem described in a command file: writes a report, "
+                 "PREFIX.csv and, as the analysis asks, PREFIX-reactions.csv, PREFIX-modes.csv and "
+                 "PREFIX-convergence.csv.",
+                 "fem1d"};
+    app.add_option("PROBLEM", options.problemFile, "The problem file")->required();
+    app.add_option("-o,--output", options.output,
+                   "Prefix of the output files (default: the file's Output, else its name without extension)");
+    app.add_flag("--plot", options.plot, "Also plot the results into PREFIX.svg (needs gnuplot)");
+    app.add_flag("-q,--quiet", options.quiet, "No report on standard output");
+    app.set_version_flag("--version", std::string("fem1d ") + FEM1D_VERSION);
     try
     {
-        l_o_App.parse(argc, argv);
+        app.parse(argc, argv);
     }
     catch (const CLI::CallForHelp&)
     {
-        std::cout << l_o_App.help() << std::flush;
+        std::cout << app.help() << std::flush;
         return kSuccess;
     }
     catch (const CLI::CallForVersion&)
@@ -179,25 +182,31 @@ int main(int argc, char** argv)
         Say(std::string(e.what()) + " (see fem1d --help)");
         return kUsageError;
     }
-    if (l_o_App.count("--output") > 0 && l_o_Options.m_s_Output.empty())
+    if (app.count("--output") > 0 && options.output.empty())
     {
         Say("--output: the prefix is empty (see fem1d --help)");
         return kUsageError;
     }
+    return std::nullopt;
+}
 
-    const std::string& l_s_File = l_o_Options.m_s_Problem;
+// The run, and the exit status: a failure in one line that names the file
+// (and the line of a problem file) it concerns.
+int Run(const Options& options)
+{
+    const std::string& file = options.problemFile;
     try
     {
-        return Fem1dRun(l_o_Options).run();
+        return Fem1dRun(options).run();
     }
     catch (const InputError& e)
     {
-        Say(l_s_File + (e.line() > 0 ? ":" + std::to_string(e.line()) : std::string()) + ": " + e.what());
+        Say(file + (e.line() > 0 ? ":" + std::to_string(e.line()) : std::string()) + ": " + e.what());
         return kProblemError;
     }
     catch (const FileUnreadable& e)
     {
-        Say(l_s_File + ": " + e.what());
+        Say(file + ": " + e.what());
         return kUsageError;
     }
     catch (const OutputError& e)
@@ -207,7 +216,17 @@ int main(int argc, char** argv)
     }
     catch (const std::bad_alloc&)
     {
-        Say(l_s_File + ": not enough memory for this problem: use fewer elements or refinement levels");
+        Say(file + ": not enough memory for this problem: use fewer elements or refinement levels");
         return kProblemError;
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (const std::optional<int> status = ReadCommandLine(argc, argv, options))
+        return *status;
+    return Run(options);
 }

@@ -1,0 +1,102 @@
+#include "language/commands.h"
+
+#include <stdexcept>
+
+#include "language/parameters.h"
+
+namespace fem1d::app
+{
+
+namespace
+{
+
+// The kind of a command that gives no condition: never read.
+constexpr ConditionKind kNone = ConditionKind::FixedValue;
+
+} // namespace
+
+const std::vector<CommandInfo>& Commands()
+{
+    static const std::vector<CommandInfo> kCommands = {
+        {Keyword::Equation, "equation", "Equation", "Equation (Diffusion) or Equation (Beam)", Scope::Any, nullptr,
+         Range::Any, "", kNone, nullptr},
+        {Keyword::Domain, "domain", "Domain", "Domain (x0, x1)", Scope::Any, nullptr, Range::Any, "", kNone, nullptr},
+        {Keyword::Elements, "elements", "Elements", "Elements (n)", Scope::Any, nullptr, Range::Any, "", kNone,
+         nullptr},
+        {Keyword::Grading, "grading", "Grading", "Grading (r)", Scope::Any, nullptr, Range::Any, "", kNone, nullptr},
+        {Keyword::Element, "element", "Element", "Element (Lagrange, p) or Element (Hermite, 3)", Scope::Any, nullptr,
+         Range::Any, "", kNone, nullptr},
+        {Keyword::Region, "region", "Region", "Region (a, b)", Scope::Any, nullptr, Range::Any, "", kNone, nullptr},
+        {Keyword::Coefficient, "conductivity", "Conductivity", "Conductivity (a) or Conductivity (a_start, a_end)",
+         Scope::Diffusion, &Coefficients::a, Range::Positive, "a", kNone, nullptr},
+        {Keyword::Nonlinear, "nonlinear", "Nonlinear", "Nonlinear (beta)", Scope::Diffusion, nullptr, Range::Any,
+         "beta", kNone, nullptr},
+        {Keyword::Coefficient, "convection", "Convection", "Convection (b) or Convection (b_start, b_end)",
+         Scope::Diffusion, &Coefficients::b, Range::Any, "b", kNone, nullptr},
+        {Keyword::Coefficient, "reaction", "Reaction", "Reaction (c) or Reaction (c_start, c_end)", Scope::Diffusion,
+         &Coefficients::c, Range::NotNegative, "c", kNone, nullptr},
+        {Keyword::Coefficient, "source", "Source", "Source (f) or Source (f_start, f_end)", Scope::Diffusion,
+         &Coefficients::f, Range::Any, "f", kNone, nullptr},
+        {Keyword::Coefficient, "capacity", "Capacity", "Capacity (m) or Capacity (m_start, m_end)", Scope::Diffusion,
+         &Coefficients::m, Range::Positive, "m", kNone, nullptr},
+        {Keyword::Coefficient, "rigidity", "Rigidity", "Rigidity (EI) or Rigidity (EI_start, EI_end)", Scope::Beam,
+         &Coefficients::EI, Range::Positive, "EI", kNone, nullptr},
+        {Keyword::Coefficient, "foundation", "Foundation", "Foundation (k) or Foundation (k_start, k_end)", Scope::Beam,
+         &Coefficients::k, Range::NotNegative, "k", kNone, nullptr},
+        {Keyword::Coefficient, "load", "Load", "Load (q) or Load (q_start, q_end)", Scope::Beam, &Coefficients::q,
+         Range::Any, "q", kNone, nullptr},
+        {Keyword::Coefficient, "mass", "Mass", "Mass (rhoA) or Mass (rhoA_start, rhoA_end)", Scope::Beam,
+         &Coefficients::rhoA, Range::Positive, "rhoA", kNone, nullptr},
+        {Keyword::Condition, "fixed_value", "#Fixed value", "#Fixed value: (x, v)", Scope::Any, nullptr, Range::Any,
+         "v", ConditionKind::FixedValue, "a fixed value"},
+        {Keyword::Condition, "fixed_slope", "#Fixed slope", "#Fixed slope: (x, s)", Scope::Beam, nullptr, Range::Any,
+         "s", ConditionKind::FixedSlope, "a fixed slope"},
+        {Keyword::Condition, "point_load", "#Point load", "#Point load: (x, P)", Scope::Any, nullptr, Range::Any, "P",
+         ConditionKind::PointLoad, "a point load"},
+        {Keyword::Condition, "point_moment", "#Point moment", "#Point moment: (x, M)", Scope::Beam, nullptr, Range::Any,
+         "M", ConditionKind::PointMoment, "a point moment"},
+        {Keyword::Condition, "spring", "Spring", "Spring (x, k)", Scope::Any, nullptr, Range::Positive, "k",
+         ConditionKind::Spring, "a spring"},
+        {Keyword::Condition, "convective", "Convective", "Convective (x, h, uinf)", Scope::Diffusion, nullptr,
+         Range::Positive, "h", ConditionKind::Convective, "a convective condition"},
+        {Keyword::Solve, "solve", "Solve", "Solve (Static) or Solve (Modes, k)", Scope::Any, nullptr, Range::Any, "",
+         kNone, nullptr},
+        {Keyword::Newton, "newton", "Newton", "Newton (tol, maxit)", Scope::Any, nullptr, Range::Any, "", kNone,
+         nullptr},
+        {Keyword::Refine, "refine", "Refine", "Refine (levels)", Scope::Any, nullptr, Range::Any, "", kNone, nullptr},
+        {Keyword::Output, "output", "Output", "Output (name)", Scope::Any, nullptr, Range::Any, "", kNone, nullptr},
+    };
+    return kCommands;
+}
+
+std::string CommandKey(const std::string& name)
+{
+    std::string key;
+    for (char c : LowerCase(name))
+    {
+        if (c == '_' && (key.empty() || key.back() == '_'))
+            continue;
+        key += c;
+    }
+    while (!key.empty() && key.back() == '_')
+        key.pop_back();
+    return key;
+}
+
+const CommandInfo* FindCommand(const std::string& key)
+{
+    for (const CommandInfo& info : Commands())
+        if (key == info.key)
+            return &info;
+    return nullptr;
+}
+
+const CommandInfo& ConditionCommand(ConditionKind kind)
+{
+    for (const CommandInfo& info : Commands())
+        if (info.keyword == Keyword::Condition && info.condition == kind)
+            return info;
+    throw std::logic_error("no command gives condition " + std::to_string(static_cast<int>(kind)));
+}
+
+} // namespace fem1d::app

@@ -1,0 +1,138 @@
+#ifndef FEM1D_APP_LANGUAGE_PROBLEM_H
+#define FEM1D_APP_LANGUAGE_PROBLEM_H
+
+#include <string>
+#include <vector>
+
+namespace fem1d::app
+{
+
+// A problem as the problem file describes it, checked for consistency but
+// not yet discretised. Every item keeps the line it came from, so that a
+// failure found later (by the mesh or a solver) can still name its command.
+
+enum class Physics
+{
+    Diffusion,
+    Beam
+};
+
+// A coefficient over an interval: constant, or linear from its value at
+// start to its value at end.
+struct LinearFunction
+{
+    double start = 0.0, end = 1.0;
+    double startValue = 0.0, endValue = 0.0;
+    int line = 0; // where it was set; 0 for a default
+
+    static LinearFunction constant(double value, int line = 0) { return {0.0, 1.0, value, value, line}; }
+    bool isConstant() const { return startValue == endValue; }
+    double slope() const { return isConstant() ? 0.0 : (endValue - startValue) / (end - start); }
+    double operator()(double x) const
+    {
+        if (isConstant())
+            return startValue;
+        const double t = (x - start) / (end - start);
+        return startValue + (endValue - startValue) * t;
+    }
+    // The smallest and largest value on the function's own interval.
+    double minimum() const { return startValue < endValue ? startValue : endValue; }
+    double maximum() const { return startValue < endValue ? endValue : startValue; }
+};
+
+// The coefficients of both physics; each problem reads its own.
+struct Coefficients
+{
+    // Diffusion: -(a (1 + beta u) u')' + b u' + c u = f, capacity m.
+    LinearFunction a = LinearFunction::constant(1.0);
+    LinearFunction b = LinearFunction::constant(0.0);
+    LinearFunction c = LinearFunction::constant(0.0);
+    LinearFunction f = LinearFunction::constant(0.0);
+    LinearFunction m = LinearFunction::constant(1.0);
+    double beta = 0.0;
+    int betaLine = 0;
+    // Beam: (EI w'')'' + k w = q, mass per length rhoA.
+    LinearFunction EI = LinearFunction::constant(1.0);
+    LinearFunction k = LinearFunction::constant(0.0);
+    LinearFunction q = LinearFunction::constant(0.0);
+    LinearFunction rhoA = LinearFunction::constant(1.0);
+};
+
+// Region 0 is the whole domain; the others are the problem's Region
+// commands in order, the last one holding where several overlap.
+struct Region
+{
+    double start, end;
+    int line;
+    Coefficients coefficients;
+};
+
+enum class ConditionKind
+{
+    FixedValue,
+    FixedSlope,
+    PointLoad,
+    PointMoment,
+    Spring,
+    Convective
+};
+
+struct Condition
+{
+    ConditionKind kind;
+    double x;
+    double value;   // v, s, P, M, k or h
+    double ambient; // Convective: uinf
+    int line;
+};
+
+enum class Analysis
+{
+    Static,
+    Modes
+};
+
+// The largest meshes a problem may ask for (the finest level of a study included).
+constexpr int kMostElements = 100000000;
+
+struct Problem
+{
+    std::string name; // the problem file as the user named it
+    Physics physics = Physics::Diffusion;
+    int equationLine = 0;
+    double start = 0.0, end = 1.0;
+    int domainLine = 0;
+    int elements = 1;
+    int elementsLine = 0;
+    double grading = 1.0;
+    int gradingLine = 0;
+    bool hermite = false;
+    int order = 1; // Lagrange order; 3 for Hermite
+    std::vector<Region> regions;
+    std::vector<Condition> conditions;
+    Analysis analysis = Analysis::Static;
+    int modeCount = 0;
+    int solveLine = 0;
+    double newtonTolerance = 1e-10;
+    int newtonIterations = 25;
+    int refineLevels = 0;
+    int refineLine = 0;
+    std::string output; // prefix of the output files
+    int outputLine = 0;
+
+    bool isNonlinear() const
+    {
+        for (const Region& region : regions)
+            if (region.coefficients.beta != 0.0)
+                return true;
+        return false;
+    }
+    // The command that failures of the whole solve are reported at, Solve
+    // where it is given, else Equation, and its line.
+    const char* solveOrEquation() const { return solveLine != 0 ? "Solve" : "Equation"; }
+    int solveOrEquationLine() const { return solveLine != 0 ? solveLine : equationLine; }
+};
+
+} // namespace fem1d::app
+
+#endif

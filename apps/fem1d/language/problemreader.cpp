@@ -1,0 +1,346 @@
+#include "language/problemreader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "support/numbertext.h"
+#include "language/commandparser.h"
+#include "language/inputerror.h"
+
+namespace fem1d::app
+{
+
+namespace
+{
+
+const char* PhysicsName(Physics physics) { return physics == Physics::Beam ? "Beam" : "Diffusion"; }
+
+// Puts the commands together in the order given, each checked against the
+// problem so far: Equation and Domain first, wherever they stand, since the
+// others are checked against the physics and the domain.
+class Assembly
+{
+public:
+    Assembly(const std::vector<Command>& commands, Problem& problem) : commands_(commands), problem_(problem) {}
+
+    void run();
+
+private:
+    const std::vector<Command>& commands_;
+    Problem& problem_;
+    std::map<Keyword, int> given_;                    // line of each command given once
+    std::map<std::string, int> setInRegion_;          // coefficient -> line, in the current region
+    std::map<std::pair<int, double>, int> positions_; // (kind, x) -> line
+
+    [[noreturn]] static void fail(const Command& command, const std::string& message)
+    {
+        throw InputError(command.line, std::string(command.info->display) + ": " + message);
+    }
+    const Command* first(Keyword keyword) const;
+    void once(const Command& command);
+    void checkScope(const Command& command) const;
+    std::string domainText() const { return "[" + NumberText(problem_.start) + ", " + NumberText(problem_.end) + "]"; }
+
+    void readEquation();
+    void readDomain();
+    void apply(const Command& command);
+    void setMesh(const Command& command);
+    void addRegion(const Command& command);
+    void setCoefficient(const Command& command);
+    void addCondition(const Command& command);
+    void setAnalysis(const Command& command);
+    void setOutput(const Command& command);
+
+    void checkAnalysis() const;
+    void checkHeld() const;
+    void checkFinestMesh() const;
+};
+
+const Command* Assembly::first(Keyword keyword) const
+{
+    for (const Command& command : commands_)
+        if (command.info->keyword == keyword)
+            return &command;
+    return nullptr;
+}
+
+void Assembly::once(const Command& command)
+{
+    const auto found = given_.find(command.info->keyword);
+    if (found != given_.end())
+        fail(command, "given twice (first at line " + std::to_string(found->second) + ")");
+    given_[command.info->keyword] = command.line;
+}
+
+void Assembly::checkScope(const Command& command) const
+{
+    const Scope scope = command.info->scope;
+    const Physics physics = problem_.physics;
+    if ((scope == Scope::Diffusion && physics != Physics::Diffusion) ||
+        (scope == Scope::Beam && physics != Physics::Beam))
+        fail(command, std::string("belongs to Equation (") + (scope == Scope::Beam ? "Beam" : "Diffusion") +
+                          "), but this problem is " + PhysicsName(physics) + " (line " +
+                          std::to_string(problem_.equationLine) + ")");
+}
+
+void Assembly::run()
+{
+    readEquation();
+    readDomain();
+    problem_.regions.push_back({problem_.start, problem_.end, 0, Coefficients()});
+    for (const Command& command : commands_)
+        apply(command);
+
+    if (given_.count(Keyword::Elements) == 0)
+        throw InputError(0, "no Elements command: add Elements (n)");
+    checkAnalysis();
+    if (problem_.analysis == Analysis::Static)
+        checkHeld();
+    checkFinestMesh();
+}
+
+void Assembly::readEquation()
+{
+    const Command* equation = first(Keyword::Equation);
+    if (equation == nullptr)
+        throw InputError(0, "no Equation command: add Equation (Diffusion) or Equation (Beam)");
+    problem_.physics = equation->word == 1 ? Physics::Beam : Physics::Diffusion;
+    problem_.equationLine = equation->line;
+    problem_.hermite = problem_.physics == Physics::Beam;
+    problem_.order = problem_.hermite ? 3 : 1;
+}
+
+void Assembly::readDomain()
+{
+    const Command* domain = first(Keyword::Domain);
+    if (domain == nullptr)
+        throw InputError(0, "no Domain command: add Domain (x0, x1)");
+    problem_.start = domain->numbers[0];
+    problem_.end = domain->numbers[1];
+    problem_.domainLine = domain->line;
+}
+
+void Assembly::apply(const Command& command)
+{
+    switch (command.info->keyword)
+    {
+    case Keyword::Equation:
+    case Keyword::Domain: once(command); break; // read already
+    case Keyword::Elements:
+    case Keyword::Grading:
+    case Keyword::Element: setMesh(command); break;
+    case Keyword::Region: addRegion(command); break;
+    case Keyword::Coefficient:
+    case Keyword::Nonlinear: setCoefficient(command); break;
+    case Keyword::Condition: addCondition(command); break;
+    case Keyword::Solve:
+    case Keyword::Newton:
+    case Keyword::Refine: setAnalysis(command); break;
+    case Keyword::Output: setOutput(command); break;
+    }
+}
+
+// Elements, Grading and Element.
+void Assembly::setMesh(const Command& command)
+{
+    once(command);
+    const std::vector<double>& v = command.numbers;
+    const Keyword keyword = command.info->keyword;
+    if (keyword == Keyword::Elements)
+    {
+        problem_.elements = static_cast<int>(v[0]);
+        problem_.elementsLine = command.line;
+    }
+    else if (keyword == Keyword::Grading)
+    {
+        problem_.grading = v[0];
+        problem_.gradingLine = command.line;
+    }
+    else
+    {
+        if (problem_.physics == Physics::Beam && command.word == 0)
+            fail(command, "Equation (Beam) takes only Element (Hermite, 3)");
+        if (problem_.physics == Physics::Diffusion && command.word == 1)
+            fail(command, "Equation (Diffusion) takes Lagrange elements: Element (Lagrange, p), p = 1, 2 or 3");
+        problem_.order = static_cast<int>(v[0]);
+    }
+}
+
+// A region starts with the whole domain's coefficients; the coefficients
+// that follow it are its own.
+void Assembly::addRegion(const Command& command)
+{
+    const std::vector<double>& v = command.numbers;
+    if (v[0] < problem_.start || v[1] > problem_.end)
+        fail(command,
+             "[" + NumberText(v[0]) + ", " + NumberText(v[1]) + "] must lie within the domain " + domainText());
+    problem_.regions.push_back({v[0], v[1], command.line, problem_.regions.front().coefficients});
+    setInRegion_.clear();
+}
+
+void Assembly::setCoefficient(const Command& command)
+{
+    checkScope(command);
+    const CommandInfo& info = *command.info;
+    const auto found = setInRegion_.find(info.key);
+    if (found != setInRegion_.end())
+        fail(command, std::string("given twice for ") +
+                          (problem_.regions.size() == 1 ? "the whole domain" : "this region") + " (first at line " +
+                          std::to_string(found->second) + ")");
+    setInRegion_[info.key] = command.line;
+
+    Region& region = problem_.regions.back();
+    const std::vector<double>& v = command.numbers;
+    if (info.keyword == Keyword::Nonlinear)
+    {
+        region.coefficients.beta = v[0];
+        region.coefficients.betaLine = command.line;
+        return;
+    }
+    region.coefficients.*info.coefficient = {region.start, region.end, v.front(), v.back(), command.line};
+}
+
+void Assembly::addCondition(const Command& command)
+{
+    checkScope(command);
+    const CommandInfo& info = *command.info;
+    const std::vector<double>& v = command.numbers;
+    const double x = v[0];
+    if (x < problem_.start || x > problem_.end)
+        fail(command, "x = " + NumberText(x) + " lies outside the domain " + domainText());
+    if (info.condition == ConditionKind::Convective && x != problem_.start && x != problem_.end)
+        fail(command, "x = " + NumberText(x) + " is not an end of the domain " + domainText() +
+                          ": a convective condition acts through x0 or x1");
+    const std::pair<int, double> kindAndX{static_cast<int>(info.condition), x};
+    const auto found = positions_.find(kindAndX);
+    if (found != positions_.end())
+        fail(command, std::string(info.conditionName) + " at x = " + NumberText(x) + " is given twice (first at line " +
+                          std::to_string(found->second) + ")");
+    positions_[kindAndX] = command.line;
+    problem_.conditions.push_back({info.condition, x, v[1], v.size() > 2 ? v[2] : 0.0, command.line});
+}
+
+// Solve, Newton and Refine.
+void Assembly::setAnalysis(const Command& command)
+{
+    once(command);
+    const std::vector<double>& v = command.numbers;
+    const Keyword keyword = command.info->keyword;
+    if (keyword == Keyword::Solve)
+    {
+        problem_.analysis = command.word == 1 ? Analysis::Modes : Analysis::Static;
+        problem_.modeCount = command.word == 1 ? static_cast<int>(v[0]) : 0;
+        problem_.solveLine = command.line;
+    }
+    else if (keyword == Keyword::Newton)
+    {
+        problem_.newtonTolerance = v[0];
+        problem_.newtonIterations = static_cast<int>(v[1]);
+    }
+    else
+    {
+        problem_.refineLevels = static_cast<int>(v[0]);
+        problem_.refineLine = command.line;
+    }
+}
+
+void Assembly::setOutput(const Command& command)
+{
+    once(command);
+    problem_.output = command.text;
+    problem_.outputLine = command.line;
+}
+
+void Assembly::checkAnalysis() const
+{
+    if (problem_.analysis != Analysis::Modes)
+        return;
+    const std::string where = "Solve: Modes needs a linear, symmetric problem, but ";
+    for (const Region& region : problem_.regions)
+    {
+        const Coefficients& coefficients = region.coefficients;
+        if (coefficients.beta != 0.0)
+            throw InputError(problem_.solveLine,
+                             where + "Nonlinear is set at line " + std::to_string(coefficients.betaLine));
+        if (coefficients.b.startValue != 0.0 || coefficients.b.endValue != 0.0)
+            throw InputError(problem_.solveLine,
+                             where + "Convection is set at line " + std::to_string(coefficients.b.line));
+    }
+}
+
+// What the mesh and the solvers would find later, in the language's own
+// terms: nothing holds a rigid motion of the whole domain.
+void Assembly::checkHeld() const
+{
+    const Problem& p = problem_;
+    const bool beam = p.physics == Physics::Beam;
+    bool resisting = false; // a coefficient that resists every motion
+    for (const Region& region : p.regions)
+        resisting = resisting || (beam ? region.coefficients.k.maximum() > 0.0 : region.coefficients.c.maximum() > 0.0);
+    if (resisting)
+        return;
+    std::vector<double> supports; // positions that hold the value
+    bool slope = false, convective = false;
+    for (const Condition& condition : p.conditions)
+    {
+        if (condition.kind == ConditionKind::FixedValue || condition.kind == ConditionKind::Spring)
+            supports.push_back(condition.x);
+        slope = slope || condition.kind == ConditionKind::FixedSlope;
+        convective = convective || condition.kind == ConditionKind::Convective;
+    }
+    const std::string notHeld = std::string(p.solveOrEquation()) + ": the problem is not held: ";
+    if (!beam && supports.empty() && !convective)
+        throw InputError(p.solveOrEquationLine(), notHeld +
+                                                      "nothing stops a uniform shift of u; add a #Fixed value:, a "
+                                                      "Spring, a Convective condition or a positive Reaction");
+    if (beam && supports.empty())
+        throw InputError(p.solveOrEquationLine(), notHeld +
+                                                      "nothing stops the beam from moving up or down; add a #Fixed "
+                                                      "value:, a Spring or a positive Foundation");
+    bool twoSupports = false;
+    for (double x : supports)
+        twoSupports = twoSupports || x != supports.front();
+    if (beam && !slope && !twoSupports)
+        throw InputError(p.solveOrEquationLine(), notHeld +
+                                                      "the beam can turn about x = " + NumberText(supports.front()) +
+                                                      "; add a #Fixed slope: or a second support");
+}
+
+// Each level of a convergence study doubles the elements.
+void Assembly::checkFinestMesh() const
+{
+    if (problem_.refineLevels == 0)
+        return;
+    const long long finest = static_cast<long long>(problem_.elements) << problem_.refineLevels;
+    if (finest > kMostElements)
+        throw InputError(given_.at(Keyword::Refine),
+                         "Refine: " + std::to_string(problem_.refineLevels) + " levels from " +
+                             std::to_string(problem_.elements) + " elements need " + std::to_string(finest) +
+                             " on the finest mesh, above the limit of " + std::to_string(kMostElements));
+}
+
+std::vector<Command> ParseAll(const std::vector<Statement>& statements)
+{
+    std::vector<Command> commands;
+    commands.reserve(statements.size());
+    for (const Statement& statement : statements)
+        commands.push_back(ParseCommand(statement));
+    return commands;
+}
+
+} // namespace
+
+Problem ReadProblem(std::istream& input, const std::string& name, const std::string& defaultOutput)
+{
+    const std::vector<Command> commands = ParseAll(ReadStatements(input));
+    Problem problem;
+    problem.name = name;
+    Assembly(commands, problem).run();
+    if (problem.output.empty())
+        problem.output = defaultOutput;
+    return problem;
+}
+
+} // namespace fem1d::app

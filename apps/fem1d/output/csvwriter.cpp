@@ -1,0 +1,85 @@
+#include "output/csvwriter.h"
+
+#include <charconv>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace fem1d::app
+{
+
+namespace
+{
+
+// Rows [first, end) of the table, appended to text.
+void AppendRows(const Table& table, std::size_t first, std::size_t end, std::string& text)
+{
+    // Formatting straight into the text: no stream, no allocation a number.
+    constexpr std::size_t kWidest = 32; // "-2.2250738585072014e-308" and more
+    const std::size_t columns = table.columns.size();
+    std::size_t used = text.size();
+    text.resize(used + (end - first) * columns * kWidest / 2 + 64);
+    for (std::size_t r = first; r < end; ++r)
+    {
+        for (std::size_t c = 0; c < columns; ++c)
+        {
+            const Column& column = table[c];
+            const bool isText = !column.text.empty();
+            // A separator, the field, and the row's line feed.
+            const std::size_t needed = 2 + (isText ? column.text[r].size() : kWidest);
+            if (text.size() - used < needed)
+                text.resize(2 * text.size() + needed);
+            char* out = &text[used];
+            if (c > 0)
+                *out++ = ',';
+            if (isText)
+                out += column.text[r].copy(out, column.text[r].size());
+            else if (!std::isnan(column.values[r]))
+                out = std::to_chars(out, out + kWidest, column.values[r]).ptr;
+            used = static_cast<std::size_t>(out - text.data());
+        }
+        text[used++] = '\n';
+    }
+    text.resize(used);
+}
+
+} // namespace
+
+std::string CsvText(const Table& table)
+{
+    std::string text;
+    for (std::size_t c = 0; c < table.columns.size(); ++c)
+        text += (c == 0 ? "" : ",") + table[c].name;
+    text += '\n';
+
+    // Shortest round-trip formatting costs some 50 ns a number: a large
+    // table is formatted in parts on the machine's cores, then joined.
+    const std::size_t rows = table.rows();
+    constexpr std::size_t kRowsForAThread = 100000;
+    const std::size_t partCount =
+        std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, 1 + rows / kRowsForAThread});
+    if (partCount == 1)
+    {
+        AppendRows(table, 0, rows, text);
+        return text;
+    }
+    std::vector<std::string> parts(partCount);
+    std::vector<std::thread> threads;
+    for (std::size_t p = 1; p < partCount; ++p)
+        threads.emplace_back(AppendRows, std::cref(table), rows * p / partCount, rows * (p + 1) / partCount,
+                             std::ref(parts[p]));
+    AppendRows(table, 0, rows / partCount, text);
+    for (std::thread& thread : threads)
+        thread.join();
+    std::size_t size = text.size();
+    for (const std::string& part : parts)
+        size += part.size();
+    text.reserve(size);
+    for (const std::string& part : parts)
+        text += part;
+    return text;
+}
+
+} // namespace fem1d::app

@@ -1,0 +1,62 @@
+#include "physics/problemform.h"
+
+#include "physics/derivedquantities.h"
+
+namespace fem1d::app
+{
+
+Physics1D::Physics1D(const Problem& problem) : physics_(problem.physics)
+{
+    for (const Region& region : problem.regions)
+        regions_.push_back(region.coefficients);
+    form_ = makeForm();
+}
+
+Coefficient Physics1D::regional(LinearFunction Coefficients::*member) const
+{
+    const std::vector<Coefficients>* regions = &regions_;
+    return [regions, member](const Point& p) { return ((*regions)[p.region].*member)(p.x); };
+}
+
+bool Physics1D::anyNonZero(LinearFunction Coefficients::*member) const
+{
+    for (const Coefficients& c : regions_)
+        if ((c.*member).startValue != 0.0 || (c.*member).endValue != 0.0)
+            return true;
+    return false;
+}
+
+WeakForm Physics1D::makeForm() const { return physics_ == Physics::Beam ? beamForm() : diffusionForm(); }
+
+WeakForm Physics1D::diffusionForm() const
+{
+    bool nonlinear = false;
+    for (const Coefficients& c : regions_)
+        nonlinear = nonlinear || c.beta != 0.0;
+    const std::vector<Coefficients>* regions = &regions_;
+    WeakForm form;
+    form += nonlinear ? terms::NonlinearDiffusion(regional(&Coefficients::a),
+                                                  [regions](const Point& p) { return (*regions)[p.region].beta; })
+                      : terms::Diffusion(regional(&Coefficients::a));
+    form += terms::Convection(regional(&Coefficients::b));
+    if (anyNonZero(&Coefficients::c))
+        form += terms::Reaction(regional(&Coefficients::c));
+    if (anyNonZero(&Coefficients::f))
+        form += terms::Source(regional(&Coefficients::f));
+    form += terms::Mass(regional(&Coefficients::m));
+    return form;
+}
+
+WeakForm Physics1D::beamForm() const
+{
+    WeakForm form;
+    form += terms::Bending(regional(&Coefficients::EI));
+    if (anyNonZero(&Coefficients::k))
+        form += terms::Foundation(regional(&Coefficients::k));
+    if (anyNonZero(&Coefficients::q))
+        form += terms::Load(regional(&Coefficients::q));
+    form += terms::Mass(regional(&Coefficients::rhoA));
+    return form;
+}
+
+} // namespace fem1d::app

@@ -1,0 +1,103 @@
+#include "study/convergencestudy.h"
+
+#include "language/inputerror.h"
+#include "physics/modelbuilder.h"
+
+namespace fem1d::app
+{
+
+namespace
+{
+
+// Where a failed solve is reported: the command, and the level of a study.
+std::string Where(const Problem& problem, int level)
+{
+    std::string where = std::string(problem.solveOrEquation()) + ": ";
+    if (problem.refineLevels > 0)
+        where += "on refinement level " + std::to_string(level) + ", ";
+    return where;
+}
+
+std::unique_ptr<StaticSolution> SolveStatic(const Problem& problem, const Model& model)
+{
+    if (!problem.isNonlinear())
+        return std::make_unique<StaticSolution>(SolveLinearStatic(model));
+    NewtonSettings settings;
+    settings.tolerance = problem.newtonTolerance;
+    settings.maximumIterations = problem.newtonIterations;
+    return std::make_unique<StaticSolution>(SolveNewton(model, settings));
+}
+
+// The solve of one level, compared with the level before; the solution
+// replaces the one before, and the solve's warning is returned.
+std::string SolveAndCompare(const Model& model, LevelSummary& summary, Results& results)
+{
+    const Problem& problem = *results.problem;
+    if (problem.analysis == Analysis::Modes)
+    {
+        auto modes = std::make_unique<ModalSolution>(SolveModes(model, problem.modeCount));
+        CompareOmegas(summary, *modes, results.levels);
+        results.modalSolution = std::move(modes);
+        return results.modalSolution->accuracy().warning;
+    }
+    std::unique_ptr<StaticSolution> solution = SolveStatic(problem, model);
+    CompareStatic(summary, *solution, results.staticSolution.get(), results.levels);
+    results.staticSolution = std::move(solution);
+    return results.staticSolution->accuracy().warning;
+}
+
+// One level of the study on its mesh: the model, the solve, the summary.
+void SolveLevel(int level, std::shared_ptr<const Mesh> mesh, Results& results)
+{
+    const Problem& problem = *results.problem;
+    auto model = std::make_unique<Model>(BuildModel(problem, std::move(mesh), *results.physics));
+    LevelSummary summary = SummariseLevel(*model);
+    std::string warning;
+    try
+    {
+        warning = SolveAndCompare(*model, summary, results);
+    }
+    catch (const ProblemError& e)
+    {
+        throw InputError(problem.solveOrEquationLine(), Where(problem, level) + e.what());
+    }
+    if (!warning.empty())
+        results.warnings.push_back(
+            (problem.refineLevels > 0 ? "level " + std::to_string(level) + ": " : std::string()) + warning);
+    results.model = std::move(model);
+    results.levels.push_back(std::move(summary));
+}
+
+// The mesh with every element halved, for the next level; a mesh whose
+// halves fall below the rounding of their coordinates is refused at Refine.
+std::shared_ptr<const Mesh> Refined(const Mesh& mesh, const Problem& problem, int level)
+{
+    try
+    {
+        return std::make_shared<const Mesh>(mesh.refined());
+    }
+    catch (const ProblemError& e)
+    {
+        throw InputError(problem.refineLine,
+                         "Refine: level " + std::to_string(level) + " cannot halve the mesh: " + e.what());
+    }
+}
+
+} // namespace
+
+Results SolveProblem(const Problem& problem)
+{
+    Results results;
+    results.problem = &problem;
+    results.physics = std::make_unique<Physics1D>(problem);
+    std::shared_ptr<const Mesh> mesh = BuildMesh(problem);
+    for (int level = 0; level <= problem.refineLevels; ++level)
+    {
+        if (level > 0)
+            mesh = Refined(*mesh, problem, level);
+        SolveLevel(level, mesh, results);
+    }
+    return results;
+}
+
+} // namespace fem1d::app

@@ -1,0 +1,38 @@
+#ifndef FEM1D_APP_STUDY_CONVERGENCESTUDY_H
+#define FEM1D_APP_STUDY_CONVERGENCESTUDY_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fem1d.h"
+#include "language/problem.h"
+#include "physics/problemform.h"
+#include "study/levelchanges.h"
+
+namespace fem1d::app
+{
+
+// The solved problem: the finest level's model and solution, every level's
+// summary, and the warnings of the solves. The model assembles through the
+// physics, which therefore lives as long.
+struct Results
+{
+    const Problem* problem = nullptr;
+    std::unique_ptr<Physics1D> physics;
+    std::unique_ptr<Model> model;
+    std::unique_ptr<StaticSolution> staticSolution; // Solve (Static)
+    std::unique_ptr<ModalSolution> modalSolution;   // Solve (Modes, k)
+    std::vector<LevelSummary> levels;
+    std::vector<std::string> warnings;
+};
+
+// Solves the problem on its mesh and, with Refine, on each halving of it:
+// Newton's method where some beta is not zero, one linear solve otherwise,
+// or the lowest modes. An InputError at the line of the command concerned
+// where the toolkit refuses the mesh, a condition or the solve.
+Results SolveProblem(const Problem& problem);
+
+} // namespace fem1d::app
+
+#endif

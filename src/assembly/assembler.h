@@ -45,6 +45,14 @@ public:
     template <class T>
     void addTangentAndResidual(const double* U, BandMatrix<double>& tangent, T* residual);
     void addMass(BandMatrix<double>& M);
+    // K_e(U) u_e - F_e(U) of mesh element e, in global signs and in T: the
+    // forces (on values) and moments (on slopes) that the rest of the domain
+    // exerts on the element at its nodes, whose values and slopes are in U
+    // (null for zero). With the element
+    // matrices made to spare rigid motions where T is extended, these end
+    // forces are as exact as the nodal values.
+    template <class T>
+    void elementResidual(int e, const double* U, T (&residual)[4]);
     // The sum over the elements of u_e^T K_e(U) u_e.
     double stiffnessEnergy(const double* U);
     // The time the terms see (Point::t).
@@ -167,6 +175,25 @@ void Assembler::addStiffnessAndLoad(const double* U, BandMatrix<T>& K, T* F)
             if (load)
                 F[gi] += T(sign_[i] * element.get_m_mdb_F(i));
         }
+    }
+}
+
+template <class T>
+void Assembler::elementResidual(int e, const double* U, T (&residual)[4])
+{
+    const int N = nodes_;
+    T Ke[4][4];
+    Element& element = prepare(e, U);
+    elementStiffness(element, e, Ke);
+    const bool load = !binding_->loads().empty();
+    if (load)
+        computeLoad(element);
+    for (int i = 0; i < N; ++i)
+    {
+        T sum(load ? -sign_[i] * element.get_m_mdb_F(i) : 0.0);
+        for (int j = 0; j < N; ++j)
+            sum += Ke[i][j] * T(U == nullptr ? 0.0 : U[unknown(e, j)]);
+        residual[i] = sum;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "assembly/assembler.h"
 #include "testphysics.h"
 #include "expect_problem_error.h"
 
@@ -411,6 +412,34 @@ TEST(Newton, ACoefficientTurningNegativeOnTheSolutionIsAnError)
             EXPECT_LE(e.value(), 0.0);
             EXPECT_GT(e.x(), 0.5) << "where u passes -1";
         }
+    }
+}
+
+// The end forces of each element from its own equilibrium: for a
+// cantilever under a uniform load q, M = EI w'' = q (L - x)^2 / 2 and
+// V = M' = -q (L - x), and K_e u_e - F_e = (V(a), -M(a), -V(b), M(b)) on
+// [a, b], exactly at the nodes.
+TEST(ElementResidual, GivesTheEndForcesOfACantilever)
+{
+    const double q = -3.0, L = 2.0;
+    Model model(Discretisation(Mesh(0.0, L, 6), Interpolation::Hermite()),
+                WeakForm{terms::Bending(2.0), terms::Load(q)});
+    model.fixValue(0.0, 0.0);
+    model.fixSlope(0.0, 0.0);
+    const StaticSolution s = SolveLinearStatic(model);
+    Assembler assembler(model.discretisation(), model.form());
+    const Mesh& mesh = model.discretisation().mesh();
+    auto M = [&](double x) { return q * (L - x) * (L - x) / 2; };
+    auto V = [&](double x) { return -q * (L - x); };
+    for (int e = 0; e < mesh.elementCount(); ++e)
+    {
+        Extended r[4];
+        assembler.elementResidual(e, s.unknowns().data(), r);
+        const double a = mesh.node(e), b = mesh.node(e + 1);
+        EXPECT_NEAR(to_double(r[0]), V(a), 1e-12) << a;
+        EXPECT_NEAR(to_double(r[1]), -M(a), 1e-12) << a;
+        EXPECT_NEAR(to_double(r[2]), -V(b), 1e-12) << b;
+        EXPECT_NEAR(to_double(r[3]), M(b), 1e-12) << b;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "precision/extended.h"
 #include "solvers/eigensystem.h"
 #include "solvers/lanczos.h"
+#include "solvers/pairrefinement.h"
 #include "solvers/shiftedsolves.h"
 #include "solvers/solvesupport.h"
 #include "solvers/wholespectrum.h"
@@ -147,6 +148,8 @@ ModalSolution SolveModesIn(const Model& model, int modes, const SolverSettings& 
     const int nf = static_cast<int>(system.unknowns.size());
     const bool whole = nf <= kWholeSpectrum && nf <= std::max(2 * modes + 1, 20);
     Eigenpairs pairs = whole ? SolveWholeSpectrum(system, modes) : SolveLanczos(system, modes, sigma, solves);
+    if (!whole && solves.approximate())
+        RefinePairs(pairs, system, solves);
     Unscale(pairs, scaling);
     Accuracy accuracy;
     accuracy.arithmetic = settings.arithmetic;

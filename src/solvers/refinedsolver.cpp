@@ -123,15 +123,23 @@ RefinedSolver<S>::RefinedSolver(const BandMatrix<S>& A, FactorisationMethod meth
 
 template <class S> void RefinedSolver<S>::FactoriseExtended()
 {
-    extended_ = std::make_unique<BandLU<Extended>>(RoundedTo<Extended>(A_));
-    if (!extended_->succeeded())
+    const BandMatrix<Extended> rounded = RoundedTo<Extended>(A_);
+    if (method_ == FactorisationMethod::Cholesky)
+    {
+        extendedCholesky_ = std::make_unique<BandCholesky<Extended>>(rounded);
+        if (extendedCholesky_->succeeded())
+            return;
+        extendedCholesky_.reset();
+    }
+    extendedLU_ = std::make_unique<BandLU<Extended>>(rounded);
+    if (!extendedLU_->succeeded())
         throw ProblemError(
-            BreakdownMessage(FactorisationMethod::LU, discretisation_.describe(unknown(extended_->failedUnknown()))));
+            BreakdownMessage(FactorisationMethod::LU, discretisation_.describe(unknown(extendedLU_->failedUnknown()))));
 }
 
 template <class S> void RefinedSolver<S>::Residual(const S* b, const double* x, S* r) const
 {
-    ResidualOf(A_, b, x, r, extended_ != nullptr);
+    ResidualOf(A_, b, x, r, usesExtendedFactorisation());
 }
 
 // The correction d = A^-1 r by the factorisation in use.
@@ -139,12 +147,15 @@ template <class S>
 void RefinedSolver<S>::correction(const LargeVector<S>& r, LargeVector<double>& d) const
 {
     const std::size_t n = r.size();
-    if (extended_)
+    if (usesExtendedFactorisation())
     {
         LargeVector<Extended> e(n);
         for (std::size_t i = 0; i < n; ++i)
             e[i] = ToExtended(r[i]);
-        extended_->Solve(e.data());
+        if (extendedCholesky_)
+            extendedCholesky_->Solve(e.data());
+        else
+            extendedLU_->Solve(e.data());
         for (std::size_t i = 0; i < n; ++i)
             d[i] = to_double(e[i]);
         return;
@@ -189,7 +200,7 @@ typename RefinedSolver<S>::Outcome RefinedSolver<S>::Solve(const S* b, double* x
         previous = change;
         if (measured && rate > kSlowRate)
         {
-            if (extended_)
+            if (usesExtendedFactorisation())
                 break; // even the extended factorisation gains no more
             FactoriseExtended();
             previous = HUGE_VAL;
@@ -198,6 +209,16 @@ typename RefinedSolver<S>::Outcome RefinedSolver<S>::Solve(const S* b, double* x
     }
     outcome.errorEstimate = ErrorLeft(outcome, rate);
     return outcome;
+}
+
+template <class S>
+void RefinedSolver<S>::SolveOnce(const S* b, double* x)
+{
+    const std::size_t n = static_cast<std::size_t>(A_.size());
+    LargeVector<S> r(b, b + n);
+    LargeVector<double> d(n);
+    correction(r, d);
+    std::copy(d.begin(), d.end(), x);
 }
 
 template <class S>

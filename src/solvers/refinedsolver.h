@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "linalg/bandfactorisation.h"
+#include "linalg/bandcholesky.h"
 #include "linalg/bandlu.h"
 #include "mesh/discretisation.h"
 #include "precision/extended.h"
@@ -44,12 +45,15 @@ public:
     };
 
     Outcome Solve(const S* b, double* x);
+    // One solve with the factorisation, without refinement: as accurate as
+    // the factorisation (its condition times its unit roundoff).
+    void SolveOnce(const S* b, double* x);
     // ||A^-1 1||_inf: ||A^-1||_inf where A^-1 has entries of one sign (the
     // Green's functions of diffusion and beams), a lower bound otherwise.
     double inverseNormEstimate();
 
     FactorisationMethod method() const { return method_; }
-    bool usesExtendedFactorisation() const { return extended_ != nullptr; }
+    bool usesExtendedFactorisation() const { return extendedLU_ != nullptr || extendedCholesky_ != nullptr; }
 
 private:
     const BandMatrix<S>& A_;
@@ -57,7 +61,9 @@ private:
     const std::vector<int>* unknowns_;
     FactorisationMethod method_;
     std::unique_ptr<BandFactorisation> doubleValue_;
-    std::unique_ptr<BandLU<Extended>> extended_;
+    // In double-double: Cholesky for a symmetric system, LU where that breaks down or A is not symmetric.
+    std::unique_ptr<BandCholesky<Extended>> extendedCholesky_;
+    std::unique_ptr<BandLU<Extended>> extendedLU_;
 
     void FactoriseExtended();
     void Residual(const S* b, const double* x, S* r) const;

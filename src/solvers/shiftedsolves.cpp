@@ -72,6 +72,15 @@ ShiftedSolves::ShiftedSolves(const BandMatrix<Extended>& K, const BandMatrix<dou
 
 void ShiftedSolves::solve(double* y)
 {
+    if (!approximate())
+        return solveAccurately(y);
+    for (std::size_t i = 0; i < right_.size(); ++i)
+        right_[i] = Extended(y[i]);
+    refined_->SolveOnce(right_.data(), y);
+}
+
+void ShiftedSolves::solveAccurately(double* y)
+{
     if (double_)
         return double_->Solve(y);
     for (std::size_t i = 0; i < right_.size(); ++i)

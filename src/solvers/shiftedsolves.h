@@ -25,7 +25,14 @@ public:
     ShiftedSolves(const BandMatrix<Extended>& K, const BandMatrix<double>& M, double sigma,
                   const Discretisation& discretisation, const std::vector<int>& unknowns);
 
+    // y = (K - sigma M)^-1 y for Lanczos: in double as accurate as double
+    // is; in extended arithmetic refined to y's rounding, except where the
+    // factorisation is itself extended (a system beyond double): then one
+    // solve with it, as accurate as the system is held, and the pairs are
+    // refined afterwards (approximate()).
     void solve(double* y);
+    void solveAccurately(double* y);
+    bool approximate() const { return refined_ != nullptr && refined_->usesExtendedFactorisation(); }
     const Accuracy& accuracy() const { return accuracy_; }
 
 private:

@@ -1,0 +1,93 @@
+#ifndef FEM1D_LINALG_BANDCHOLESKY_H
+#define FEM1D_LINALG_BANDCHOLESKY_H
+
+#include <algorithm>
+#include <cmath>
+
+#include "linalg/bandmatrix.h"
+#include "precision/extended.h"
+#include "support/largevector.h"
+
+namespace fem1d
+{
+
+// Banded Cholesky factorisation A = U^T U in the scalar type T, the
+// algorithm of LAPACK's dpbtf2 for the extended types LAPACK does not have:
+// the upper band of A, kd + 1 entries a column, factorised in a copy. For a
+// symmetric positive definite system it needs a third of the band LU's
+// storage and half its work, and no pivoting.
+template <class T>
+class BandCholesky
+{
+public:
+    explicit BandCholesky(const BandMatrix<T>& A)
+        : size_(A.size()), halfBandwidth_(A.halfBandwidth()),
+          factor_(static_cast<std::size_t>(size_) * (halfBandwidth_ + 1), T(0.0)), failedUnknown_(-1)
+    {
+        const int n = size_, kd = halfBandwidth_;
+        for (int j = 0; j < n; ++j)
+            for (int i = std::max(0, j - kd); i <= j; ++i)
+                at(i, j) = A.At(i, j);
+        for (int j = 0; j < n && failedUnknown_ < 0; ++j)
+            factoriseColumn(j);
+    }
+
+    bool succeeded() const { return failedUnknown_ < 0; }
+    int failedUnknown() const { return failedUnknown_; }
+
+    // Overwrites b with the solution of A x = b: U^T y = b, then U x = y.
+    void Solve(T* b) const
+    {
+        const int n = size_, kd = halfBandwidth_;
+        for (int j = 0; j < n; ++j)
+        {
+            T sum = b[j];
+            for (int k = std::max(0, j - kd); k < j; ++k)
+                sum -= at(k, j) * b[k];
+            b[j] = sum / at(j, j);
+        }
+        for (int j = n - 1; j >= 0; --j)
+        {
+            T sum = b[j];
+            for (int k = j + 1; k <= std::min(n - 1, j + kd); ++k)
+                sum -= at(j, k) * b[k];
+            b[j] = sum / at(j, j);
+        }
+    }
+
+private:
+    int size_, halfBandwidth_;
+    LargeVector<T> factor_; // column j: rows j - kd to j
+    int failedUnknown_;
+
+    T& at(int i, int j) { return factor_[static_cast<std::size_t>(j) * (halfBandwidth_ + 1) + (i - j + halfBandwidth_)]; }
+    const T& at(int i, int j) const
+    {
+        return factor_[static_cast<std::size_t>(j) * (halfBandwidth_ + 1) + (i - j + halfBandwidth_)];
+    }
+
+    void factoriseColumn(int j)
+    {
+        const int first = std::max(0, j - halfBandwidth_);
+        for (int i = first; i < j; ++i)
+        {
+            T sum = at(i, j);
+            for (int k = std::max(first, i - halfBandwidth_); k < i; ++k)
+                sum -= at(k, i) * at(k, j);
+            at(i, j) = sum / at(i, i);
+        }
+        T pivot = at(j, j);
+        for (int k = first; k < j; ++k)
+            pivot -= at(k, j) * at(k, j);
+        if (!(pivot > T(0.0)))
+        {
+            failedUnknown_ = j;
+            return;
+        }
+        at(j, j) = sqrt(pivot);
+    }
+};
+
+} // namespace fem1d
+
+#endif

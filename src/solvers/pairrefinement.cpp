@@ -1,0 +1,79 @@
+#include "solvers/pairrefinement.h"
+
+#include <cmath>
+
+#include "precision/extended.h"
+
+namespace fem1d
+{
+
+namespace
+{
+
+template <class T>
+QuadExtended ToQuad(const T& x)
+{
+    if constexpr (std::is_same<T, double>::value)
+        return QuadExtended(x);
+    else
+        return QuadExtended(x.x[0], x.x[1], 0.0, 0.0);
+}
+
+// x^T A x, every product and sum in quad-double: x^T K x cancels down to
+// lambda x^T M x, some 1e20 below its terms on fine beam meshes.
+template <class T>
+QuadExtended QuadraticForm(const BandMatrix<T>& A, const double* x)
+{
+    const int n = A.size(), kd = A.halfBandwidth();
+    QuadExtended sum(0.0);
+    for (int i = 0; i < n; ++i)
+    {
+        QuadExtended row(0.0);
+        for (int j = std::max(0, i - kd); j <= std::min(n - 1, i + kd); ++j)
+            row += ToQuad(A.At(i, j)) * x[j];
+        sum += row * x[i];
+    }
+    return sum;
+}
+
+// x^T M x in double-double: a sum of positive terms, mostly (M is
+// definite), which cancels little.
+QuadExtended MassForm(const BandMatrix<double>& M, const double* x)
+{
+    const int n = M.size(), kd = M.halfBandwidth();
+    Extended sum(0.0);
+    for (int i = 0; i < n; ++i)
+    {
+        Extended row(0.0);
+        for (int j = std::max(0, i - kd); j <= std::min(n - 1, i + kd); ++j)
+            row += Extended(M.At(i, j)) * x[j];
+        sum += row * x[i];
+    }
+    return ToQuad(sum);
+}
+
+} // namespace
+
+template <class T>
+void RefinePairs(Eigenpairs& pairs, const FreeSystem<T>& system, ShiftedSolves& solves)
+{
+    const int n = system.K.size();
+    std::vector<double> x(static_cast<std::size_t>(n));
+    for (std::size_t mode = 0; mode < pairs.values.size(); ++mode)
+    {
+        double* shape = pairs.vectors.data() + mode * static_cast<std::size_t>(n);
+        system.M.Multiply(shape, x.data());
+        solves.solveAccurately(x.data());
+        const QuadExtended stiffness = QuadraticForm(system.K, x.data());
+        const QuadExtended mass = MassForm(system.M, x.data());
+        pairs.values[mode] = to_double(stiffness / mass);
+        const double scale = 1.0 / std::sqrt(to_double(mass));
+        for (int i = 0; i < n; ++i)
+            shape[i] = x[i] * scale;
+    }
+}
+
+template void RefinePairs(Eigenpairs&, const FreeSystem<double>&, ShiftedSolves&);
+template void RefinePairs(Eigenpairs&, const FreeSystem<Extended>&, ShiftedSolves&);
+
+} // namespace fem1d

@@ -22,7 +22,8 @@ class BandCholesky
 public:
     explicit BandCholesky(const BandMatrix<T>& A)
         : size_(A.size()), halfBandwidth_(A.halfBandwidth()),
-          factor_(static_cast<std::size_t>(size_) * (halfBandwidth_ + 1), T(0.0)), failedUnknown_(-1)
+          factor_(static_cast<std::size_t>(size_) * (halfBandwidth_ + 1), T(0.0)),
+          inverse_(static_cast<std::size_t>(size_), T(0.0)), failedUnknown_(-1)
     {
         const int n = size_, kd = halfBandwidth_;
         for (int j = 0; j < n; ++j)
@@ -44,20 +45,21 @@ public:
             T sum = b[j];
             for (int k = std::max(0, j - kd); k < j; ++k)
                 sum -= at(k, j) * b[k];
-            b[j] = sum / at(j, j);
+            b[j] = sum * inverse_[j];
         }
         for (int j = n - 1; j >= 0; --j)
         {
             T sum = b[j];
             for (int k = j + 1; k <= std::min(n - 1, j + kd); ++k)
                 sum -= at(j, k) * b[k];
-            b[j] = sum / at(j, j);
+            b[j] = sum * inverse_[j];
         }
     }
 
 private:
     int size_, halfBandwidth_;
-    LargeVector<T> factor_; // column j: rows j - kd to j
+    LargeVector<T> factor_;  // column j: rows j - kd to j
+    LargeVector<T> inverse_; // 1 / U_jj: a product costs a fraction of a division in the extended types
     int failedUnknown_;
 
     T& at(int i, int j) { return factor_[static_cast<std::size_t>(j) * (halfBandwidth_ + 1) + (i - j + halfBandwidth_)]; }
@@ -74,7 +76,7 @@ private:
             T sum = at(i, j);
             for (int k = std::max(first, i - halfBandwidth_); k < i; ++k)
                 sum -= at(k, i) * at(k, j);
-            at(i, j) = sum / at(i, i);
+            at(i, j) = sum * inverse_[i];
         }
         T pivot = at(j, j);
         for (int k = first; k < j; ++k)
@@ -85,6 +87,7 @@ private:
             return;
         }
         at(j, j) = sqrt(pivot);
+        inverse_[j] = T(1.0) / at(j, j);
     }
 };
 

@@ -185,6 +185,77 @@ void Assembler::checkMisread() const
                        "slopes jump at the nodes): use Interpolation::Hermite()");
 }
 
+const Assembler::Matrix& Assembler::groupStiffness(Element& element, int e, std::size_t k)
+{
+    Kept<double>& kept = current_->groups[k];
+    if (!kept.valid || !keepStiffness_)
+    {
+        const RigidMotions spared = groups_[k];
+        selectedStiffness(element, binding_->stiffness(spared), kept.value);
+        const ElementMotions motions = MotionsOf(spared, nodes_, discretisation_.interpolation().isHermite(),
+                                                 discretisation_.mesh().elementLength(e));
+        if (binding_->declares(spared))
+            checkSpared(element, e, binding_->stiffness(spared), motions, kept.value);
+        sparingDefect_ = std::max(sparingDefect_, SparingDefect(kept.value, nodes_, motions));
+        kept.valid = keepStiffness_;
+    }
+    return kept.value;
+}
+
+void Assembler::elementResidualByGroups(Element& element, int e, const double* U, double (&residual)[4])
+{
+    const int N = nodes_;
+    const bool hermite = discretisation_.interpolation().isHermite();
+    double u[4];
+    for (int j = 0; j < N; ++j)
+        u[j] = U == nullptr ? 0.0 : U[unknown(e, j)];
+    for (int i = 0; i < N; ++i)
+        residual[i] = binding_->loads().empty() ? 0.0 : -elementLoad(element, i);
+    for (std::size_t k = 0; k < groups_.size(); ++k)
+    {
+        const Matrix& K = groupStiffness(element, e, k);
+        // The motion the group spares, through the element's first node.
+        double shift[4] = {0.0, 0.0, 0.0, 0.0};
+        for (int j = 0; j < N; ++j)
+        {
+            const bool slope = hermite && j % 2 == 1;
+            if (groups_[k] == RigidMotions::Constants)
+                shift[j] = slope ? 0.0 : u[0];
+            else if (groups_[k] == RigidMotions::Lines)
+                shift[j] = slope ? u[1] : u[0] + u[1] * (j == 0 ? 0.0 : discretisation_.mesh().elementLength(e));
+        }
+        for (int i = 0; i < N; ++i)
+            for (int j = 0; j < N; ++j)
+                residual[i] += K[i][j] * (u[j] - shift[j]);
+    }
+}
+
+void Assembler::sumOfGroups(Matrix& K) const
+{
+    for (int i = 0; i < nodes_; ++i)
+        for (int j = 0; j < nodes_; ++j)
+        {
+            K[i][j] = groups_.empty() ? 0.0 : current_->groups[0].value[i][j];
+            for (std::size_t k = 1; k < groups_.size(); ++k)
+                K[i][j] += current_->groups[k].value[i][j];
+        }
+}
+
+void Assembler::addResidual(const double* U, double* residual)
+{
+    const bool load = !binding_->loads().empty();
+    double r[4];
+    for (int e = 0; e < discretisation_.mesh().elementCount(); ++e)
+    {
+        Element& element = prepare(e, U);
+        if (load)
+            computeLoad(element);
+        elementResidualByGroups(element, e, U, r);
+        for (int i = 0; i < nodes_; ++i)
+            residual[unknown(e, i)] += r[i];
+    }
+}
+
 void Assembler::requirePositiveCoefficients() const
 {
     const FormBinding::Lowest& lowest = binding_->notPositive();

@@ -45,6 +45,16 @@ public:
     template <class T>
     void addTangentAndResidual(const double* U, BandMatrix<double>& tangent, T* residual);
     void addMass(BandMatrix<double>& M);
+    // K(U) U - F(U) added into the residual, in double, element by element
+    // and each group of stiffness terms applied to the element's values less
+    // the rigid motion the group spares (fitted at its first node): the
+    // products that cancel are then small, within the element, rather than
+    // the sizes of the stiffness entries summed across the assembly. The
+    // residual of a double solve, accurate enough to refine it.
+    void addResidual(const double* U, double* residual);
+    // The largest SparingDefect of a group's element matrix in double met by
+    // addResidual: its rounding, which adds up alike over alike elements.
+    double sparingDefect() const { return sparingDefect_; }
     // K_e(U) u_e - F_e(U) of mesh element e, in global signs and in T: the
     // forces (on values) and moments (on slopes) that the rest of the domain
     // exerts on the element at its nodes, whose values and slopes are in U
@@ -86,10 +96,12 @@ private:
         Kept<QuadExtended> stiffnessQuad;
         Kept<double> mass;
         Kept<double> load; // value[0]: the element's F
+        Kept<double> groups[3]; // the stiffness of each group of groups_, in double
 
         void forget()
         {
             stiffness.valid = stiffnessExtended.valid = stiffnessQuad.valid = mass.valid = load.valid = false;
+            groups[0].valid = groups[1].valid = groups[2].valid = false;
         }
         template <class T>
         Kept<T>& keptStiffness()
@@ -115,6 +127,7 @@ private:
     bool keepStiffness_, keepMass_, keepLoad_; // Invariant
     Slot* current_ = nullptr;                  // the slot of the element prepared last
     double unprojectedNorm_ = 0.0;
+    double sparingDefect_ = 0.0;
     TNT::Array1D<double> local_; // one element's nodal values, in the element's signs
 
     // The element ready for mesh element e, with its nodal values (and
@@ -135,6 +148,13 @@ private:
     double elementLoad(Element& element, int i);
     void checkSpared(Element& element, int e, const FormBinding::Selection& parts, const ElementMotions& motions,
                      const Matrix& K);
+    // The prepared element's stiffness of the k-th group of groups_, in
+    // double and global signs, kept in its slot where invariant.
+    const Matrix& groupStiffness(Element& element, int e, std::size_t k);
+    // The sum of the groups' matrices of the slot, as elementStiffness sums them.
+    void sumOfGroups(Matrix& K) const;
+    // K_e(U) (U_e - s) - F_e by groups, s the rigid motion each group spares.
+    void elementResidualByGroups(Element& element, int e, const double* U, double (&residual)[4]);
     // The element's F of the load terms, in global signs, kept in its slot.
     void computeLoad(Element& element);
     void elementMass(Element& element, Matrix& M);
@@ -260,11 +280,19 @@ void Assembler::addTangentAndResidual(const double* U, BandMatrix<double>& tange
     for (int e = 0; e < discretisation_.mesh().elementCount(); ++e)
     {
         Element& element = prepare(e, U);
-        elementStiffness(element, e, Ke);
-        if (tangents)
-            selectedStiffness(element, binding_->tangents(), dK);
         if (load)
             computeLoad(element);
+        double byGroups[4];
+        if constexpr (std::is_same<T, double>::value)
+        {
+            // The groups' matrices, computed once for the residual, sum to K.
+            elementResidualByGroups(element, e, U, byGroups);
+            sumOfGroups(Ke);
+        }
+        else
+            elementStiffness(element, e, Ke);
+        if (tangents)
+            selectedStiffness(element, binding_->tangents(), dK);
         for (int i = 0; i < N; ++i)
         {
             const int gi = unknown(e, i);
@@ -275,6 +303,8 @@ void Assembler::addTangentAndResidual(const double* U, BandMatrix<double>& tange
                 // The global unknown is the element's coefficient times its sign.
                 sum += Ke[i][j] * T(sign_[j] * local_[j]);
             }
+            if constexpr (std::is_same<T, double>::value)
+                sum = byGroups[i];
             residual[gi] += sum;
         }
     }

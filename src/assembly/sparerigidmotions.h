@@ -44,6 +44,34 @@ inline ElementMotions MotionsOf(RigidMotions which, int N, bool hermite, double 
     return motions;
 }
 
+// max |K r| / (||K|| ||r||) over the motions r (max norms): how far K is
+// from sparing them, 0 where it spares them exactly.
+inline double SparingDefect(const double (&K)[4][4], int N, const ElementMotions& motions)
+{
+    double norm = 0.0, defect = 0.0;
+    for (int i = 0; i < N; ++i)
+    {
+        double row = 0.0;
+        for (int j = 0; j < N; ++j)
+            row += std::fabs(K[i][j]);
+        norm = std::max(norm, row);
+    }
+    for (int m = 0; m < motions.count; ++m)
+    {
+        double size = 0.0;
+        for (int j = 0; j < N; ++j)
+            size = std::max(size, std::fabs(motions.r[m][j]));
+        for (int i = 0; i < N; ++i)
+        {
+            double product = 0.0;
+            for (int j = 0; j < N; ++j)
+                product += K[i][j] * motions.r[m][j];
+            defect = std::max(defect, std::fabs(product) / (norm * size));
+        }
+    }
+    return defect;
+}
+
 // Whether K R vanishes to rounding: max |K r| within 1000 N units in the
 // last place of ||K|| ||r|| (max norms) for every motion r.
 inline bool SparesToRounding(const double (&K)[4][4], int N, const ElementMotions& motions)

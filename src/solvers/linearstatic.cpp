@@ -1,6 +1,7 @@
 #include "solvers/linearstatic.h"
 
 #include <cfloat>
+#include <cmath>
 
 #include "assembly/applyconditions.h"
 #include "assembly/assembler.h"
@@ -45,6 +46,45 @@ System<S> AssembleSystem(const Model& model)
     return system;
 }
 
+// Refines a double solution with residuals summed element by element in
+// difference form (Assembler::addResidual), which are accurate where the
+// assembled matrix's products would cancel: the solution then carries the
+// rounding of the elements, not the condition number of the system. Returns
+// the relative size of each correction.
+struct Refinement
+{
+    std::vector<double> corrections; // relative sizes
+    double sparingDefect;            // Assembler::sparingDefect
+};
+
+Refinement RefineByElements(const Model& model, const BandFactorisation& factorisation, LargeVector<double>& U)
+{
+    const Conditions& conditions = model.conditions();
+    Assembler assembler(model.discretisation(), model.form());
+    LargeVector<double> r(U.size());
+    std::vector<double> corrections;
+    double previous = HUGE_VAL;
+    for (int step = 0; step < 10; ++step)
+    {
+        std::fill(r.begin(), r.end(), 0.0);
+        assembler.addResidual(U.data(), r.data());
+        AddConditionResidual(conditions, U.data(), r.data());
+        for (const Conditions::Prescribed& condition : conditions.prescribed())
+            r[condition.unknown] = 0.0;
+        factorisation.Solve(r.data());
+        const double change = MaximumMagnitude(r.data(), r.size()), size = MaximumMagnitude(U.data(), U.size());
+        if (!(change < 0.5 * previous)) // no longer shrinking: rounding is reached
+            break;
+        for (std::size_t i = 0; i < U.size(); ++i)
+            U[i] -= r[i];
+        corrections.push_back(size > 0.0 ? change / size : 0.0);
+        if (change <= DBL_EPSILON * size)
+            break;
+        previous = change;
+    }
+    return {corrections, assembler.sparingDefect()};
+}
+
 StaticSolution SolveLinearDouble(const Model& model, const SolverSettings& settings)
 {
     const Discretisation& discretisation = model.discretisation();
@@ -55,11 +95,24 @@ StaticSolution SolveLinearDouble(const Model& model, const SolverSettings& setti
     const double loadSize = MaximumMagnitude(U.data(), U.size());
     factorisation.Solve(U.data());
     CheckFinite(discretisation, U.data());
+    const Refinement refinement = RefineByElements(model, factorisation, U);
+    const std::vector<double>& corrections = refinement.corrections;
+    CheckFinite(discretisation, U.data());
 
     Accuracy accuracy;
     const double condition = std::max(ConditionLowerBound(factorisation, MaximumMagnitude(U.data(), U.size()), loadSize),
                                       factorisation.conditionEstimate());
-    accuracy.errorEstimate = std::min(1.0, DBL_EPSILON * condition);
+    // Corrections that shrank to rounding vouch for the solution of the
+    // elements as rounded, whose rounding of the rigid motions they spare
+    // adds up alike over a mesh of alike elements; otherwise the condition
+    // of the system bounds the error.
+    const bool refined = !corrections.empty() && corrections.back() <= 1e3 * DBL_EPSILON;
+    // (and the rounding of the residuals, a random walk over the unknowns).
+    const double elements = model.discretisation().mesh().elementCount();
+    const double walk = DBL_EPSILON * std::sqrt(static_cast<double>(U.size()));
+    accuracy.errorEstimate = std::min(
+        1.0, refined ? std::max({walk, 4 * corrections.back(), elements * refinement.sparingDefect}) : DBL_EPSILON * condition);
+    accuracy.corrections = corrections;
     accuracy.warning = AccuracyWarning(accuracy, settings.accuracy);
     std::vector<Reaction> reactions = MakeReactions(model, system.rows->Reactions(U.data()));
     return StaticSolution(FieldSolution(discretisation, std::move(U)), std::move(reactions), factorisation.method(),

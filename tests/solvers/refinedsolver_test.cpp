@@ -48,8 +48,10 @@ TEST(ExtendedArithmetic, OrderOnePoissonIsNodallyExactAtAHundredThousandElements
             EXPECT_GE(s.accuracy().errorEstimate, worst[0]);
         }
     }
-    EXPECT_GT(worst[0], 1e-9) << "double precision loses digits here";
-    EXPECT_NE(warnings[0], "");
+    // Double precision alone would lose six digits here (its condition is
+    // 4e9); refined with residuals summed element by element, it keeps them.
+    EXPECT_LT(worst[0], 1e-13);
+    EXPECT_EQ(warnings[0], "");
     EXPECT_LT(worst[1], 1e-14);
     EXPECT_EQ(warnings[1], "");
 }

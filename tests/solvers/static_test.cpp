@@ -443,6 +443,57 @@ TEST(ElementResidual, GivesTheEndForcesOfACantilever)
     }
 }
 
+// Double precision refined with residuals summed element by element: order
+// 3 on 1e5 unknowns (condition 1e10) keeps its digits where a plain double
+// solve loses five, and the estimate covers what it loses.
+TEST(DoublePrecision, RefinedByElementsKeepsItsDigits)
+{
+    Diffusion d;
+    d.f = [](double x) { return kPi * kPi * std::sin(kPi * x); };
+    Model model(Discretisation(Mesh(0.0, 1.0, 33333), Interpolation::Lagrange(3)), d.Make());
+    model.fixValue(0.0, 0.0);
+    model.fixValue(1.0, 0.0);
+    const StaticSolution s = SolveLinearStatic(model, In(Arithmetic::Double));
+    double worst = 0.0;
+    const Mesh& mesh = model.discretisation().mesh();
+    for (int e = 0; e <= mesh.elementCount(); e += 7)
+        worst = std::max(worst, std::fabs(s.value(mesh.node(e)) - std::sin(kPi * mesh.node(e))));
+    EXPECT_LT(worst, 1e-11);
+    EXPECT_GE(s.accuracy().errorEstimate, worst);
+}
+
+// Newton's residuals in double, summed element by element on the element's
+// values less their constant part, reach the extended solution's digits
+// (-((1 + u^2) u')' = f with u = sin(pi x), 1e5 elements).
+TEST(DoublePrecision, NewtonResidualsByElements)
+{
+    const double pi = kPi;
+    WeakForm form{terms::Stiffness("(1 + u^2) u' v'",
+                                   [](const Point& p, const Shape& u, const Shape& v)
+                                   { return (1 + p.u * p.u) * u.dx * v.dx; },
+                                   RigidMotions::Constants)
+                      .withTangent([](const Point& p, const Shape& du, const Shape& v)
+                                   { return 2 * p.u * du.value * p.dudx * v.dx; }),
+                  terms::Source(
+                      [pi](const Point& p)
+                      {
+                          const double s = std::sin(pi * p.x), c = std::cos(pi * p.x);
+                          return pi * pi * s * (1 + s * s - 2 * c * c);
+                      })};
+    Model model(Discretisation(Mesh(0.0, 1.0, 100000), Interpolation::Lagrange(1)), form);
+    model.fixValue(0.0, 0.0);
+    model.fixValue(1.0, 0.0);
+    NewtonSettings settings;
+    settings.solver.arithmetic = Arithmetic::Double;
+    const StaticSolution plain = SolveNewton(model, settings);
+    settings.solver.arithmetic = Arithmetic::Extended;
+    const StaticSolution extended = SolveNewton(model, settings);
+    double difference = 0.0;
+    for (std::size_t i = 0; i < plain.unknowns().size(); ++i)
+        difference = std::max(difference, std::fabs(plain.unknowns()[i] - extended.unknowns()[i]));
+    EXPECT_LT(difference, 1e-13);
+}
+
 // Each case builds a problem that cannot be solved; the message names the cause.
 struct Unsolvable
 {

@@ -11,14 +11,11 @@ namespace fem1d
 {
 
 // Adds the springs and Robin terms into K.
-template <class T>
-void AddConditionStiffness(const Conditions& conditions, BandMatrix<T>& K);
+template <class T> void AddConditionStiffness(const Conditions& conditions, BandMatrix<T>& K);
 // Adds the point loads and the Robin terms' h u_inf into F.
-template <class T>
-void AddConditionLoads(const Conditions& conditions, T* F);
+template <class T> void AddConditionLoads(const Conditions& conditions, T* F);
 // Adds (K_c U - F_c) of the springs, Robin terms and loads into R.
-template <class T>
-void AddConditionResidual(const Conditions& conditions, const double* U, T* R);
+template <class T> void AddConditionResidual(const Conditions& conditions, const double* U, T* R);
 
 // The prescribed values imposed on an assembled system K U = F so that a
 // symmetric K stays symmetric: each prescribed unknown's column, times its
@@ -49,8 +46,7 @@ template <class T> void ClearPrescribed(const Conditions& conditions, BandMatrix
 
 // ---------------------------------------------------------------------------
 
-template <class T>
-void AddConditionStiffness(const Conditions& conditions, BandMatrix<T>& K)
+template <class T> void AddConditionStiffness(const Conditions& conditions, BandMatrix<T>& K)
 {
     for (const Conditions::Spring& spring : conditions.springs())
         K.At(spring.unknown, spring.unknown) += T(spring.stiffness);
@@ -58,8 +54,7 @@ void AddConditionStiffness(const Conditions& conditions, BandMatrix<T>& K)
         K.At(robin.unknown, robin.unknown) += T(robin.coefficient);
 }
 
-template <class T>
-void AddConditionLoads(const Conditions& conditions, T* F)
+template <class T> void AddConditionLoads(const Conditions& conditions, T* F)
 {
     for (const Conditions::Load& load : conditions.loads())
         F[load.unknown] += T(load.value);
@@ -67,8 +62,7 @@ void AddConditionLoads(const Conditions& conditions, T* F)
         F[robin.unknown] += T(robin.coefficient) * T(robin.ambient);
 }
 
-template <class T>
-void AddConditionResidual(const Conditions& conditions, const double* U, T* R)
+template <class T> void AddConditionResidual(const Conditions& conditions, const double* U, T* R)
 {
     for (const Conditions::Spring& spring : conditions.springs())
         R[spring.unknown] += T(spring.stiffness) * T(U[spring.unknown]);

@@ -25,8 +25,8 @@ const char* MotionsText(RigidMotions motions)
 Assembler::Assembler(const Discretisation& discretisation, const WeakForm& form)
     : discretisation_(discretisation),
       binding_(std::make_unique<FormBinding>(form, discretisation.interpolation().isHermite())), clock_(0),
-      nodes_(discretisation.interpolation().nodeCount()), stride_(discretisation.unknown(1, 0)),
-      sign_{1.0, 1.0, 1.0, 1.0}, local_(nodes_, 0.0)
+      nodes_(discretisation.interpolation().nodeCount()),
+      stride_(discretisation.unknown(1, 0)), sign_{1.0, 1.0, 1.0, 1.0}, local_(nodes_, 0.0)
 {
     signed_ = false;
     for (int k = 0; k < nodes_; ++k)
@@ -132,7 +132,8 @@ void Assembler::throwNotFinite(Element& element, const char* what) const
     const Mesh& mesh = discretisation_.mesh();
     const int e = element.get_m_int_ElementNumber();
     throw ProblemError("the " + std::string(what) + " of the element on [" + NumberText(mesh.node(e)) + ", " +
-                       NumberText(mesh.node(e + 1)) + "] is not a finite number: a coefficient there is not finite, "
+                       NumberText(mesh.node(e + 1)) +
+                       "] is not a finite number: a coefficient there is not finite, "
                        "or its numbers exceed double precision's range for an element of length " +
                        NumberText(mesh.elementLength(e)) + " (choose other units)");
 }
@@ -147,8 +148,8 @@ void Assembler::selectedStiffness(Element& element, const FormBinding::Selection
 
 // A user's term declared to spare motions that it does not spare would have
 // its element matrices made to spare them: a different problem, silently.
-void Assembler::checkSpared(Element& element, int e, const FormBinding::Selection& parts,
-                            const ElementMotions& motions, const Matrix& K)
+void Assembler::checkSpared(Element& element, int e, const FormBinding::Selection& parts, const ElementMotions& motions,
+                            const Matrix& K)
 {
     bool declared = false;
     for (const FormBinding::Part& part : parts)
@@ -202,32 +203,50 @@ const Assembler::Matrix& Assembler::groupStiffness(Element& element, int e, std:
     return kept.value;
 }
 
-void Assembler::elementResidualByGroups(Element& element, int e, const double* U, double (&residual)[4])
+void Assembler::lessMotion(int e, std::size_t k, const double* U, double (&u)[4]) const
 {
     const int N = nodes_;
     const bool hermite = discretisation_.interpolation().isHermite();
-    double u[4];
     for (int j = 0; j < N; ++j)
         u[j] = U == nullptr ? 0.0 : U[unknown(e, j)];
+    const double u0 = u[0], slope0 = hermite ? u[1] : 0.0;
+    // The motion the group spares, through the element's first node.
+    for (int j = 0; j < N; ++j)
+    {
+        const bool slope = hermite && j % 2 == 1;
+        if (groups_[k] == RigidMotions::Constants)
+            u[j] -= slope ? 0.0 : u0;
+        else if (groups_[k] == RigidMotions::Lines)
+            u[j] -= slope ? slope0 : u0 + slope0 * (j == 0 ? 0.0 : discretisation_.mesh().elementLength(e));
+    }
+}
+
+void Assembler::elementResidualByGroups(Element& element, int e, const double* U, double (&residual)[4])
+{
+    const int N = nodes_;
     for (int i = 0; i < N; ++i)
         residual[i] = binding_->loads().empty() ? 0.0 : -elementLoad(element, i);
     for (std::size_t k = 0; k < groups_.size(); ++k)
     {
         const Matrix& K = groupStiffness(element, e, k);
-        // The motion the group spares, through the element's first node.
-        double shift[4] = {0.0, 0.0, 0.0, 0.0};
-        for (int j = 0; j < N; ++j)
-        {
-            const bool slope = hermite && j % 2 == 1;
-            if (groups_[k] == RigidMotions::Constants)
-                shift[j] = slope ? 0.0 : u[0];
-            else if (groups_[k] == RigidMotions::Lines)
-                shift[j] = slope ? u[1] : u[0] + u[1] * (j == 0 ? 0.0 : discretisation_.mesh().elementLength(e));
-        }
+        double u[4];
+        lessMotion(e, k, U, u);
         for (int i = 0; i < N; ++i)
             for (int j = 0; j < N; ++j)
-                residual[i] += K[i][j] * (u[j] - shift[j]);
+                residual[i] += K[i][j] * u[j];
     }
+}
+
+// The element matrices spare their motions to their own rounding only:
+// |K_ij| |u_j| with u the values themselves, not their difference from the
+// motion, is what rounding leaves of a row (high-frequency noise, which
+// the solution feels some 1e-16 of, but which its residual cannot lose).
+double Assembler::rowMagnitude(const Matrix& K, int e, int i, const double* U) const
+{
+    double sum = 0.0;
+    for (int j = 0; j < nodes_; ++j)
+        sum += std::fabs(K[i][j]) * std::fabs(U == nullptr ? 0.0 : U[unknown(e, j)]);
+    return sum;
 }
 
 void Assembler::sumOfGroups(Matrix& K) const

@@ -38,12 +38,14 @@ public:
 
     // Adds K(U) into K and F(U) into F (F may be null). U holds the global
     // unknowns; null stands for zero.
-    template <class T>
-    void addStiffnessAndLoad(const double* U, BandMatrix<T>& K, T* F);
+    template <class T> void addStiffnessAndLoad(const double* U, BandMatrix<T>& K, T* F);
     // Adds K(U) plus the terms' tangents into the tangent, and K(U) U - F(U)
-    // into the residual.
+    // into the residual; where magnitudes is given, the sum of the
+    // magnitudes of each row's terms too, whose units in the last place are
+    // the rounding below which the residual cannot fall (its element
+    // matrices are computed in double, whatever T).
     template <class T>
-    void addTangentAndResidual(const double* U, BandMatrix<double>& tangent, T* residual);
+    void addTangentAndResidual(const double* U, BandMatrix<double>& tangent, T* residual, double* magnitudes = nullptr);
     void addMass(BandMatrix<double>& M);
     // K(U) U - F(U) added into the residual, in double, element by element
     // and each group of stiffness terms applied to the element's values less
@@ -61,8 +63,7 @@ public:
     // (null for zero). With the element
     // matrices made to spare rigid motions where T is extended, these end
     // forces are as exact as the nodal values.
-    template <class T>
-    void elementResidual(int e, const double* U, T (&residual)[4]);
+    template <class T> void elementResidual(int e, const double* U, T (&residual)[4]);
     // The sum over the elements of u_e^T K_e(U) u_e.
     double stiffnessEnergy(const double* U);
     // The time the terms see (Point::t).
@@ -80,8 +81,7 @@ private:
     using Matrix = double[4][4];
     // An element result kept for the slot's length, where it depends on
     // nothing else (Invariant): a uniform mesh computes it once.
-    template <class T>
-    struct Kept
+    template <class T> struct Kept
     {
         bool valid = false;
         T value[4][4];
@@ -95,7 +95,7 @@ private:
         Kept<Extended> stiffnessExtended;
         Kept<QuadExtended> stiffnessQuad;
         Kept<double> mass;
-        Kept<double> load; // value[0]: the element's F
+        Kept<double> load;      // value[0]: the element's F
         Kept<double> groups[3]; // the stiffness of each group of groups_, in double
 
         void forget()
@@ -103,8 +103,7 @@ private:
             stiffness.valid = stiffnessExtended.valid = stiffnessQuad.valid = mass.valid = load.valid = false;
             groups[0].valid = groups[1].valid = groups[2].valid = false;
         }
-        template <class T>
-        Kept<T>& keptStiffness()
+        template <class T> Kept<T>& keptStiffness()
         {
             if constexpr (std::is_same<T, double>::value)
                 return stiffness;
@@ -119,11 +118,11 @@ private:
     std::unique_ptr<FormBinding> binding_; // the elements point to it
     std::vector<Slot> slots_;
     long clock_;
-    int nodes_;                 // element functions
-    int stride_;                // global unknowns from one element to the next
-    double sign_[4];            // element function -> global unknown
-    bool signed_;               // some sign is -1 (Hermite)
-    std::vector<RigidMotions> groups_; // the stiffness groups that have terms
+    int nodes_;                                // element functions
+    int stride_;                               // global unknowns from one element to the next
+    double sign_[4];                           // element function -> global unknown
+    bool signed_;                              // some sign is -1 (Hermite)
+    std::vector<RigidMotions> groups_;         // the stiffness groups that have terms
     bool keepStiffness_, keepMass_, keepLoad_; // Invariant
     Slot* current_ = nullptr;                  // the slot of the element prepared last
     double unprojectedNorm_ = 0.0;
@@ -140,10 +139,8 @@ private:
     void selectedStiffness(Element& element, const FormBinding::Selection& parts, Matrix& K);
     // The prepared element's stiffness: each group of terms made to spare
     // its rigid motions where T is extended.
-    template <class T>
-    void elementStiffness(Element& element, int e, T (&K)[4][4]);
-    template <class T>
-    void computeElementStiffness(Element& element, int e, T (&K)[4][4]);
+    template <class T> void elementStiffness(Element& element, int e, T (&K)[4][4]);
+    template <class T> void computeElementStiffness(Element& element, int e, T (&K)[4][4]);
     // The element's load F, from the slot where it is kept.
     double elementLoad(Element& element, int i);
     void checkSpared(Element& element, int e, const FormBinding::Selection& parts, const ElementMotions& motions,
@@ -151,8 +148,34 @@ private:
     // The prepared element's stiffness of the k-th group of groups_, in
     // double and global signs, kept in its slot where invariant.
     const Matrix& groupStiffness(Element& element, int e, std::size_t k);
+    // The magnitude of row i's stiffness terms.
+    template <class T> double termMagnitude(const T (&Ke)[4][4], int e, int i, const double* U) const
+    {
+        if (groups_.empty())
+            return 0.0;
+        if constexpr (std::is_same<T, double>::value)
+        {
+            double sum = 0.0;
+            for (std::size_t k = 0; k < groups_.size(); ++k)
+                sum += rowMagnitude(current_->groups[k].value, e, i, U);
+            return sum;
+        }
+        else
+        {
+            Matrix K;
+            for (int r = 0; r < nodes_; ++r)
+                for (int c = 0; c < nodes_; ++c)
+                    K[r][c] = ToDouble(Ke[r][c]);
+            return rowMagnitude(K, e, i, U);
+        }
+    }
+    // sum_j |K_ij| |u_j| for row i of element e.
+    double rowMagnitude(const Matrix& K, int e, int i, const double* U) const;
     // The sum of the groups' matrices of the slot, as elementStiffness sums them.
     void sumOfGroups(Matrix& K) const;
+    // The element's values of U less the rigid motion the k-th group spares,
+    // fitted at its first node.
+    void lessMotion(int e, std::size_t k, const double* U, double (&u)[4]) const;
     // K_e(U) (U_e - s) - F_e by groups, s the rigid motion each group spares.
     void elementResidualByGroups(Element& element, int e, const double* U, double (&residual)[4]);
     // The element's F of the load terms, in global signs, kept in its slot.
@@ -163,8 +186,7 @@ private:
     int unknown(int e, int k) const { return stride_ * e + k; }
 };
 
-template <class T>
-void Assembler::elementStiffness(Element& element, int e, T (&K)[4][4])
+template <class T> void Assembler::elementStiffness(Element& element, int e, T (&K)[4][4])
 {
     const int N = nodes_;
     if (!keepStiffness_)
@@ -180,8 +202,7 @@ void Assembler::elementStiffness(Element& element, int e, T (&K)[4][4])
             K[i][j] = kept.value[i][j];
 }
 
-template <class T>
-void Assembler::computeElementStiffness(Element& element, int e, T (&K)[4][4])
+template <class T> void Assembler::computeElementStiffness(Element& element, int e, T (&K)[4][4])
 {
     const int N = nodes_;
     bool first = true;
@@ -198,8 +219,8 @@ void Assembler::computeElementStiffness(Element& element, int e, T (&K)[4][4])
                 double row = 0.0;
                 for (int j = 0; j < N; ++j)
                 {
-                    const double k = signed_ ? sign_[i] * sign_[j] * element.get_m_mdb_K(i, j)
-                                             : element.get_m_mdb_K(i, j);
+                    const double k =
+                        signed_ ? sign_[i] * sign_[j] * element.get_m_mdb_K(i, j) : element.get_m_mdb_K(i, j);
                     K[i][j] = first ? T(k) : K[i][j] + T(k);
                     row += std::fabs(k);
                 }
@@ -211,8 +232,8 @@ void Assembler::computeElementStiffness(Element& element, int e, T (&K)[4][4])
         }
         Matrix Kd;
         selectedStiffness(element, parts, Kd);
-        const ElementMotions motions = MotionsOf(spared, N, discretisation_.interpolation().isHermite(),
-                                                 discretisation_.mesh().elementLength(e));
+        const ElementMotions motions =
+            MotionsOf(spared, N, discretisation_.interpolation().isHermite(), discretisation_.mesh().elementLength(e));
         checkSpared(element, e, parts, motions, Kd);
         T Kg[4][4];
         SpareRigidMotions(Kd, Kg, N, project ? motions : ElementMotions{});
@@ -227,8 +248,7 @@ void Assembler::computeElementStiffness(Element& element, int e, T (&K)[4][4])
                 K[i][j] = T(0.0);
 }
 
-template <class T>
-void Assembler::addStiffnessAndLoad(const double* U, BandMatrix<T>& K, T* F)
+template <class T> void Assembler::addStiffnessAndLoad(const double* U, BandMatrix<T>& K, T* F)
 {
     const int N = nodes_;
     const bool load = F != nullptr && !binding_->loads().empty();
@@ -250,8 +270,7 @@ void Assembler::addStiffnessAndLoad(const double* U, BandMatrix<T>& K, T* F)
     }
 }
 
-template <class T>
-void Assembler::elementResidual(int e, const double* U, T (&residual)[4])
+template <class T> void Assembler::elementResidual(int e, const double* U, T (&residual)[4])
 {
     const int N = nodes_;
     T Ke[4][4];
@@ -270,7 +289,7 @@ void Assembler::elementResidual(int e, const double* U, T (&residual)[4])
 }
 
 template <class T>
-void Assembler::addTangentAndResidual(const double* U, BandMatrix<double>& tangent, T* residual)
+void Assembler::addTangentAndResidual(const double* U, BandMatrix<double>& tangent, T* residual, double* magnitudes)
 {
     const int N = nodes_;
     const bool load = !binding_->loads().empty();
@@ -306,6 +325,8 @@ void Assembler::addTangentAndResidual(const double* U, BandMatrix<double>& tange
             if constexpr (std::is_same<T, double>::value)
                 sum = byGroups[i];
             residual[gi] += sum;
+            if (magnitudes != nullptr)
+                magnitudes[gi] += termMagnitude<T>(Ke, e, i, U) + (load ? std::fabs(elementLoad(element, i)) : 0.0);
         }
     }
 }

@@ -19,8 +19,13 @@ FormBinding::FormBinding(const WeakForm& form, bool continuousSlopes) : continuo
     const auto partOf = [&slots](const Term& term, const Integrand& integrand)
     {
         const bool constant = integrand.coefficient.isConstant();
-        return Part{&term, &integrand, slots++, integrand.product, constant,
-                    constant ? integrand.coefficient(Point{}) : 0.0, term.positive && &integrand == &term.integrand};
+        return Part{&term,
+                    &integrand,
+                    slots++,
+                    integrand.product,
+                    constant,
+                    constant ? integrand.coefficient(Point{}) : 0.0,
+                    term.positive && &integrand == &term.integrand};
     };
     for (const Term& term : form.terms())
     {
@@ -89,8 +94,7 @@ double ProductOf(double c, double Pi, double dPi, double d2Pi, double Pj, double
 
 } // namespace
 
-template <bool Constant>
-FunctionCalculK FormBinding::SingleFor(Integrand::Product product)
+template <bool Constant> FunctionCalculK FormBinding::SingleFor(Integrand::Product product)
 {
     using Product = Integrand::Product;
     switch (product)
@@ -154,8 +158,7 @@ double FormBinding::SingleBilinear(void* self, int& region, double& u, double& d
     return ProductOf<P>(binding.coefficient(part, {region, u, du}), Pi, dPi, d2Pi, Pj, dPj, d2Pj);
 }
 
-template <bool Constant>
-double FormBinding::SingleLinear(void* self, int& region, double& u, double& Pi, double&)
+template <bool Constant> double FormBinding::SingleLinear(void* self, int& region, double& u, double& Pi, double&)
 {
     FormBinding& binding = *static_cast<FormBinding*>(self);
     const Part& part = binding.selected_->front();
@@ -219,8 +222,7 @@ double FormBinding::userBilinear(const Part& part, const Here& here, const Shape
     Shape trialSeen = trial, testSeen = test;
     trialSeen.dxx = testSeen.dxx = kNotANumber;
     const double value = part.integrand->bilinear(point(here), trialSeen, testSeen);
-    if (std::isnan(value) && misread_ == nullptr &&
-        std::isfinite(part.integrand->bilinear(point(here), trial, test)))
+    if (std::isnan(value) && misread_ == nullptr && std::isfinite(part.integrand->bilinear(point(here), trial, test)))
         misread_ = part.term;
     return value;
 }
@@ -276,8 +278,8 @@ double FormBinding::Bilinear(void* self, int& region, double& u, double& du, dou
     return binding.bilinear({region, u, du}, {Pj, dPj, d2Pj}, {Pi, dPi, d2Pi});
 }
 
-double FormBinding::MassIntegrand(void* self, int& region, double& u, double& Pi, double& dPi, double& d2Pi,
-                                  double& Pj, double& dPj, double& d2Pj)
+double FormBinding::MassIntegrand(void* self, int& region, double& u, double& Pi, double& dPi, double& d2Pi, double& Pj,
+                                  double& dPj, double& d2Pj)
 {
     FormBinding& binding = *static_cast<FormBinding*>(self);
     const double du = binding.slopeAt(binding.point_.m_int_Index);

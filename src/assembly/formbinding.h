@@ -109,16 +109,14 @@ private:
 
     static double Bilinear(void* self, int& region, double& u, double& du, double& Pi, double& dPi, double& d2Pi,
                            double& Pj, double& dPj, double& d2Pj);
-    static double MassIntegrand(void* self, int& region, double& u, double& Pi, double& dPi, double& d2Pi,
-                                double& Pj, double& dPj, double& d2Pj);
+    static double MassIntegrand(void* self, int& region, double& u, double& Pi, double& dPi, double& d2Pi, double& Pj,
+                                double& dPj, double& d2Pj);
     static double Linear(void* self, int& region, double& u, double& Pi, double& dPi);
     template <Integrand::Product P, bool Constant>
-    static double SingleBilinear(void* self, int& region, double& u, double& du, double& Pi, double& dPi,
-                                 double& d2Pi, double& Pj, double& dPj, double& d2Pj);
-    template <bool Constant>
-    static double SingleLinear(void* self, int& region, double& u, double& Pi, double& dPi);
-    template <bool Constant>
-    static FunctionCalculK SingleFor(Integrand::Product product);
+    static double SingleBilinear(void* self, int& region, double& u, double& du, double& Pi, double& dPi, double& d2Pi,
+                                 double& Pj, double& dPj, double& d2Pj);
+    template <bool Constant> static double SingleLinear(void* self, int& region, double& u, double& Pi, double& dPi);
+    template <bool Constant> static FunctionCalculK SingleFor(Integrand::Product product);
     static FunctionCalculK StiffnessFunction(const Selection& parts);
 
     void recordSlope(double du);

@@ -106,8 +106,7 @@ namespace detail
 
 // Y = K R and Z = R^T K, exactly in T (K and R are doubles); whether Y is zero.
 template <class T>
-bool Products(const double (&K)[4][4], int N, const ElementMotions& motions, Extended (&Y)[4][2],
-              Extended (&Z)[2][4])
+bool Products(const double (&K)[4][4], int N, const ElementMotions& motions, Extended (&Y)[4][2], Extended (&Z)[2][4])
 {
     bool spared = true;
     for (int m = 0; m < motions.count; ++m)
@@ -140,8 +139,8 @@ inline bool Symmetric(const double (&K)[4][4], int N)
 
 // D = Y G R^T, plus R G Z - R G (R^T Y) G R^T for a symmetric K, in double-double.
 template <class T>
-void SubtractCorrection(const Extended (&Y)[4][2], const Extended (&Z)[2][4], const ElementMotions& motions,
-                        int N, bool symmetric, T (&out)[4][4])
+void SubtractCorrection(const Extended (&Y)[4][2], const Extended (&Z)[2][4], const ElementMotions& motions, int N,
+                        bool symmetric, T (&out)[4][4])
 {
     const int count = motions.count;
     const auto& r = motions.r;
@@ -191,8 +190,7 @@ void SubtractCorrection(const Extended (&Y)[4][2], const Extended (&Z)[2][4], co
 // only double-double, its rounding some 1e-32 of itself, so that the result
 // spares R to T's own precision. A matrix that already spares R exactly
 // comes out unchanged.
-template <class T>
-void SpareRigidMotions(const double (&K)[4][4], T (&out)[4][4], int N, const ElementMotions& motions)
+template <class T> void SpareRigidMotions(const double (&K)[4][4], T (&out)[4][4], int N, const ElementMotions& motions)
 {
     for (int i = 0; i < N; ++i)
         for (int j = 0; j < N; ++j)

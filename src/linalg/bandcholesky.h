@@ -16,8 +16,7 @@ namespace fem1d
 // the upper band of A, kd + 1 entries a column, factorised in a copy. For a
 // symmetric positive definite system it needs a third of the band LU's
 // storage and half its work, and no pivoting.
-template <class T>
-class BandCholesky
+template <class T> class BandCholesky
 {
 public:
     explicit BandCholesky(const BandMatrix<T>& A)
@@ -62,7 +61,10 @@ private:
     LargeVector<T> inverse_; // 1 / U_jj: a product costs a fraction of a division in the extended types
     int failedUnknown_;
 
-    T& at(int i, int j) { return factor_[static_cast<std::size_t>(j) * (halfBandwidth_ + 1) + (i - j + halfBandwidth_)]; }
+    T& at(int i, int j)
+    {
+        return factor_[static_cast<std::size_t>(j) * (halfBandwidth_ + 1) + (i - j + halfBandwidth_)];
+    }
     const T& at(int i, int j) const
     {
         return factor_[static_cast<std::size_t>(j) * (halfBandwidth_ + 1) + (i - j + halfBandwidth_)];

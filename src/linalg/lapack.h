@@ -19,8 +19,7 @@ extern "C"
     // call asks for a product with the matrix (kase 1) or its transpose (2).
     void dlacn2_(const int* n, double* v, double* x, int* isgn, double* est, int* kase, int* isave);
     void dpttrf_(const int* n, double* d, double* e, int* info);
-    void dpttrs_(const int* n, const int* nrhs, const double* d, const double* e, double* b, const int* ldb,
-                 int* info);
+    void dpttrs_(const int* n, const int* nrhs, const double* d, const double* e, double* b, const int* ldb, int* info);
     void dgbtrf_(const int* m, const int* n, const int* kl, const int* ku, double* ab, const int* ldab, int* ipiv,
                  int* info);
     void dgbtrs_(const char* trans, const int* n, const int* kl, const int* ku, const int* nrhs, const double* ab,

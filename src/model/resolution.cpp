@@ -91,8 +91,7 @@ std::string Resolution::text() const
            (convects ? "Peclet number |b| h / (2 a)" : "reaction number c h^2 / (6 a)") + " reaches " +
            Rounded(number) + " at x = " + NumberText(x) +
            ", so the solution oscillates where it should have a boundary layer; about " +
-           std::to_string(elementsNeeded) +
-           " uniform elements would resolve it (or fewer, graded towards the layer)";
+           std::to_string(elementsNeeded) + " uniform elements would resolve it (or fewer, graded towards the layer)";
 }
 
 } // namespace fem1d

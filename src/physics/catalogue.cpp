@@ -25,8 +25,8 @@ Term Known(std::string name, Role role, RigidMotions spares, int derivatives, In
 
 Term Diffusion(Coefficient a)
 {
-    Term term = Known("diffusion", Role::Stiffness, RigidMotions::Constants, 1, Integrand::Product::SlopeSlope,
-                      std::move(a));
+    Term term =
+        Known("diffusion", Role::Stiffness, RigidMotions::Constants, 1, Integrand::Product::SlopeSlope, std::move(a));
     term.positive = true;
     term.nature = Term::Nature::Diffusion;
     return term;
@@ -48,16 +48,15 @@ Term NonlinearDiffusion(Coefficient a, Coefficient beta)
 
 Term Convection(Coefficient b)
 {
-    Term term = Known("convection", Role::Stiffness, RigidMotions::Constants, 1, Integrand::Product::SlopeValue,
-                      std::move(b));
+    Term term =
+        Known("convection", Role::Stiffness, RigidMotions::Constants, 1, Integrand::Product::SlopeValue, std::move(b));
     term.nature = Term::Nature::Convection;
     return term;
 }
 
 Term Reaction(Coefficient c)
 {
-    Term term =
-        Known("reaction", Role::Stiffness, RigidMotions::None, 0, Integrand::Product::ValueValue, std::move(c));
+    Term term = Known("reaction", Role::Stiffness, RigidMotions::None, 0, Integrand::Product::ValueValue, std::move(c));
     term.nature = Term::Nature::Reaction;
     return term;
 }

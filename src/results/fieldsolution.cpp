@@ -25,8 +25,7 @@ constexpr int kNormPoints = 10;
 
 // The integral of f(e, x)^2 over the mesh by a Gauss rule of the given
 // points on each element, summed in long double.
-template <class F>
-long double IntegralOfSquare(const Mesh& mesh, int points, F f)
+template <class F> long double IntegralOfSquare(const Mesh& mesh, int points, F f)
 {
     const GaussLegendre rule(points, RuleDigits::Full);
     long double sum = 0.0L;

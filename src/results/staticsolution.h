@@ -37,8 +37,8 @@ class StaticSolution : public FieldSolution
 public:
     StaticSolution(FieldSolution field, std::vector<Reaction> reactions, FactorisationMethod method, Accuracy accuracy,
                    std::vector<double> residuals, Convergence convergence)
-        : FieldSolution(std::move(field)), reactions_(std::move(reactions)), method_(method), accuracy_(std::move(accuracy)),
-          residuals_(std::move(residuals)), convergence_(convergence)
+        : FieldSolution(std::move(field)), reactions_(std::move(reactions)), method_(method),
+          accuracy_(std::move(accuracy)), residuals_(std::move(residuals)), convergence_(convergence)
     {
     }
 

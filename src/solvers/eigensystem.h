@@ -16,8 +16,7 @@ namespace fem1d
 
 // K phi = lambda M phi restricted to the unknowns that are not prescribed,
 // K in the arithmetic's type.
-template <class T>
-struct FreeSystem
+template <class T> struct FreeSystem
 {
     std::vector<int> unknowns; // free index -> global unknown
     BandMatrix<T> K;
@@ -83,10 +82,12 @@ inline int QuarticExponent(double largest)
 }
 
 inline void ScaleBy(double& x, int exponent) { x = std::ldexp(x, exponent); }
-inline void ScaleBy(Extended& x, int exponent) { x = Extended(std::ldexp(x.x[0], exponent), std::ldexp(x.x[1], exponent)); }
+inline void ScaleBy(Extended& x, int exponent)
+{
+    x = Extended(std::ldexp(x.x[0], exponent), std::ldexp(x.x[1], exponent));
+}
 
-template <class T>
-void ScaleMatrix(BandMatrix<T>& A, int exponent)
+template <class T> void ScaleMatrix(BandMatrix<T>& A, int exponent)
 {
     const int n = A.size(), kd = A.halfBandwidth();
     for (int j = 0; j < n; ++j)
@@ -96,8 +97,7 @@ void ScaleMatrix(BandMatrix<T>& A, int exponent)
 
 } // namespace detail
 
-template <class T>
-Scaling ScaleSystem(FreeSystem<T>& system)
+template <class T> Scaling ScaleSystem(FreeSystem<T>& system)
 {
     double largestK = 0.0, largestM = 0.0;
     for (int i = 0; i < system.K.size(); ++i)
@@ -130,8 +130,7 @@ struct Quadratic
     double value, magnitude;
 };
 
-template <class T>
-Quadratic QuadraticForm(const BandMatrix<T>& A, const std::vector<double>& v)
+template <class T> Quadratic QuadraticForm(const BandMatrix<T>& A, const std::vector<double>& v)
 {
     const int n = A.size(), kd = A.halfBandwidth();
     T sum(0.0);
@@ -157,8 +156,7 @@ Quadratic QuadraticForm(const BandMatrix<T>& A, const std::vector<double>& v)
 // power of the elements of a beam, and Lanczos then cannot tell them apart.)
 // The quotient is summed in K's type; where it is within what rounding can
 // leave of it, the lowest modes are beyond the arithmetic: NaN.
-template <class T>
-double LanczosShift(const FreeSystem<T>& system, const Discretisation& discretisation)
+template <class T> double LanczosShift(const FreeSystem<T>& system, const Discretisation& discretisation)
 {
     if (FreeRigidMotion(system.K, discretisation, &system.unknowns).empty())
         return 0.0;

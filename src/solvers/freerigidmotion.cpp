@@ -117,8 +117,7 @@ template <class T> Energies TranslationEnergy(const BandMatrix<T>& K)
 // grow with the contrast of element sizes (a graded mesh), only with the
 // square root of their number.
 double Threshold(double, int) { return 64 * DBL_EPSILON; }
-template <class T>
-double Threshold(const T& x, int n)
+template <class T> double Threshold(const T& x, int n)
 {
     return 64.0 * std::sqrt(static_cast<double>(n)) * UnitRoundoff(x);
 }
@@ -144,8 +143,7 @@ std::string FreeCombination(const Extended& a, const Extended& b, const Extended
     return "a rotation about x = " + NumberText(r.centre - v_t / v_r * r.length);
 }
 
-template <class Motion>
-bool Moves(int n, Motion motion)
+template <class Motion> bool Moves(int n, Motion motion)
 {
     for (int d = 0; d < n; ++d)
         if (motion(d) != 0.0)
@@ -153,8 +151,7 @@ bool Moves(int n, Motion motion)
     return false;
 }
 
-template <class T>
-std::string HermiteFreeMotion(const BandMatrix<T>& K, const MotionValues& r, double threshold)
+template <class T> std::string HermiteFreeMotion(const BandMatrix<T>& K, const MotionValues& r, double threshold)
 {
     auto translation = [&](int d) { return r.Translation(d); };
     auto rotation = [&](int d) { return r.Rotation(d); };

@@ -40,22 +40,21 @@ struct Arnoldi
 
     Arnoldi(int size, int wanted)
         : n(size), modes(wanted), vectors(std::min(size, std::max(2 * wanted + 1, 20))),
-          workLength(vectors * (vectors + 8)), residual(StartVector(size)),
-          v(static_cast<std::size_t>(size) * vectors), workd(3 * static_cast<std::size_t>(size)), workl(workLength)
+          workLength(vectors * (vectors + 8)), residual(StartVector(size)), v(static_cast<std::size_t>(size) * vectors),
+          workd(3 * static_cast<std::size_t>(size)), workl(workLength)
     {
     }
 };
 
 // ARPACK's reverse communication: each request is a product with M or a
 // solve with K - sigma M, until it has converged or failed.
-template <class T>
-void Iterate(Arnoldi& a, const FreeSystem<T>& system, ShiftedSolves& solves)
+template <class T> void Iterate(Arnoldi& a, const FreeSystem<T>& system, ShiftedSolves& solves)
 {
     for (;;)
     {
         CheckLapackArguments("the Lanczos eigensolver");
-        dsaupd_c(&a.ido, "G", a.n, "LM", a.modes, 0.0, a.residual.data(), a.vectors, a.v.data(), a.n, a.iparam,
-                 a.ipntr, a.workd.data(), a.workl.data(), a.workLength, &a.info);
+        dsaupd_c(&a.ido, "G", a.n, "LM", a.modes, 0.0, a.residual.data(), a.vectors, a.v.data(), a.n, a.iparam, a.ipntr,
+                 a.workd.data(), a.workl.data(), a.workLength, &a.info);
         double* x = a.workd.data() + a.ipntr[0] - 1;
         double* y = a.workd.data() + a.ipntr[1] - 1;
         if (a.ido == -1) // y = (K - sigma M)^-1 M x
@@ -86,8 +85,8 @@ Eigenpairs Extract(Arnoldi& a, double sigma)
 {
     Eigenpairs pairs{std::vector<double>(a.modes), std::vector<double>(static_cast<std::size_t>(a.n) * a.modes)};
     std::vector<a_int> select(a.vectors, 1);
-    dseupd_c(1, "A", select.data(), pairs.values.data(), pairs.vectors.data(), a.n, sigma, "G", a.n, "LM", a.modes,
-             0.0, a.residual.data(), a.vectors, a.v.data(), a.n, a.iparam, a.ipntr, a.workd.data(), a.workl.data(),
+    dseupd_c(1, "A", select.data(), pairs.values.data(), pairs.vectors.data(), a.n, sigma, "G", a.n, "LM", a.modes, 0.0,
+             a.residual.data(), a.vectors, a.v.data(), a.n, a.iparam, a.ipntr, a.workd.data(), a.workl.data(),
              a.workLength, &a.info);
     if (a.info != 0)
         throw ProblemError("the Lanczos eigensolver failed (ARPACK dseupd, info " + std::to_string(a.info) + ")");
@@ -96,8 +95,7 @@ Eigenpairs Extract(Arnoldi& a, double sigma)
 
 } // namespace
 
-template <class T>
-Eigenpairs SolveLanczos(const FreeSystem<T>& system, int modes, double sigma, ShiftedSolves& solves)
+template <class T> Eigenpairs SolveLanczos(const FreeSystem<T>& system, int modes, double sigma, ShiftedSolves& solves)
 {
     Arnoldi arnoldi(system.K.size(), modes);
     ClearLapackArgumentError();

@@ -9,8 +9,7 @@ namespace fem1d
 
 // The modes lowest eigenpairs of a free system by shift-invert Lanczos
 // (ARPACK), the solves with K - sigma M made by solves.
-template <class T>
-Eigenpairs SolveLanczos(const FreeSystem<T>& system, int modes, double sigma, ShiftedSolves& solves);
+template <class T> Eigenpairs SolveLanczos(const FreeSystem<T>& system, int modes, double sigma, ShiftedSolves& solves);
 
 } // namespace fem1d
 

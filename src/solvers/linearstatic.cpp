@@ -18,8 +18,7 @@ namespace
 
 // The assembled system K U = F in S, conditions applied, with the rows of
 // the prescribed unknowns kept for the reactions.
-template <class S>
-struct System
+template <class S> struct System
 {
     BandMatrix<S> K;
     LargeVector<S> F;
@@ -27,8 +26,7 @@ struct System
     double unprojectedNorm; // see Assembler::unprojectedNorm
 };
 
-template <class S>
-System<S> AssembleSystem(const Model& model)
+template <class S> System<S> AssembleSystem(const Model& model)
 {
     const Discretisation& discretisation = model.discretisation();
     const Conditions& conditions = model.conditions();
@@ -100,8 +98,9 @@ StaticSolution SolveLinearDouble(const Model& model, const SolverSettings& setti
     CheckFinite(discretisation, U.data());
 
     Accuracy accuracy;
-    const double condition = std::max(ConditionLowerBound(factorisation, MaximumMagnitude(U.data(), U.size()), loadSize),
-                                      factorisation.conditionEstimate());
+    const double condition =
+        std::max(ConditionLowerBound(factorisation, MaximumMagnitude(U.data(), U.size()), loadSize),
+                 factorisation.conditionEstimate());
     // Corrections that shrank to rounding vouch for the solution of the
     // elements as rounded, whose rounding of the rigid motions they spare
     // adds up alike over a mesh of alike elements; otherwise the condition
@@ -110,8 +109,9 @@ StaticSolution SolveLinearDouble(const Model& model, const SolverSettings& setti
     // (and the rounding of the residuals, a random walk over the unknowns).
     const double elements = model.discretisation().mesh().elementCount();
     const double walk = DBL_EPSILON * std::sqrt(static_cast<double>(U.size()));
-    accuracy.errorEstimate = std::min(
-        1.0, refined ? std::max({walk, 4 * corrections.back(), elements * refinement.sparingDefect}) : DBL_EPSILON * condition);
+    accuracy.errorEstimate =
+        std::min(1.0, refined ? std::max({walk, 4 * corrections.back(), elements * refinement.sparingDefect})
+                              : DBL_EPSILON * condition);
     accuracy.corrections = corrections;
     accuracy.warning = AccuracyWarning(accuracy, settings.accuracy);
     std::vector<Reaction> reactions = MakeReactions(model, system.rows->Reactions(U.data()));
@@ -134,8 +134,7 @@ double RoundingOfElements(const System<S>& system, RefinedSolver<S>& solver, con
 
 // The system in S: Extended, or QuadExtended where double-double's rounding
 // would show (see NeedsQuadExtended).
-template <class S>
-StaticSolution SolveLinearExtended(const Model& model, const SolverSettings& settings)
+template <class S> StaticSolution SolveLinearExtended(const Model& model, const SolverSettings& settings)
 {
     const Discretisation& discretisation = model.discretisation();
     const System<S> system = AssembleSystem<S>(model);

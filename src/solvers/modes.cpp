@@ -25,8 +25,7 @@ namespace fem1d
 namespace
 {
 
-template <class T>
-FreeSystem<T> AssembleFreeSystem(const Model& model)
+template <class T> FreeSystem<T> AssembleFreeSystem(const Model& model)
 {
     const Discretisation& discretisation = model.discretisation();
     const int n = discretisation.unknownCount();
@@ -61,8 +60,7 @@ void CheckModeCount(int modes, int nf)
                        ": the higher modes of a mesh are far from the true ones; refine the mesh for more");
 }
 
-template <class T>
-void CheckEigensystem(const FreeSystem<T>& system, int modes, const Discretisation& discretisation)
+template <class T> void CheckEigensystem(const FreeSystem<T>& system, int modes, const Discretisation& discretisation)
 {
     const int nf = static_cast<int>(system.unknowns.size());
     CheckModeCount(modes, nf);
@@ -93,8 +91,9 @@ ModalSolution SortedModes(const Eigenpairs& pairs, const FreeSystem<T>& system, 
     for (int mode : order)
     {
         if (!std::isfinite(pairs.values[mode]))
-            throw ProblemError("an eigenvalue is not finite: a coefficient is not finite, or the eigenvalues lie beyond "
-                               "double precision's range (choose other units)");
+            throw ProblemError(
+                "an eigenvalue is not finite: a coefficient is not finite, or the eigenvalues lie beyond "
+                "double precision's range (choose other units)");
         const double* vector = pairs.vectors.data() + static_cast<std::size_t>(mode) * nf;
         LargeVector<double> U(static_cast<std::size_t>(discretisation.unknownCount()), 0.0);
         for (int i = 0; i < nf; ++i)
@@ -119,9 +118,8 @@ void RequireResolved(double sigma, const Model& model, Arithmetic arithmetic)
 {
     const Mesh& mesh = model.discretisation().mesh();
     const int order = model.form().needingContinuousSlopes() != nullptr ? 4 : 2;
-    const double spread = std::pow((mesh.end() - mesh.start()) / mesh.smallestElement() *
-                                       model.discretisation().interpolation().order(),
-                                   order);
+    const double spread = std::pow(
+        (mesh.end() - mesh.start()) / mesh.smallestElement() * model.discretisation().interpolation().order(), order);
     const bool beyondDouble = arithmetic == Arithmetic::Double && sigma != 0.0 && !(DBL_EPSILON * spread < 1e-2);
     if (!std::isnan(sigma) && !beyondDouble)
         return;
@@ -135,8 +133,7 @@ void RequireResolved(double sigma, const Model& model, Arithmetic arithmetic)
 
 // Both paths factorise K - sigma M first, so that both refuse a stiffness
 // that is not positive semi-definite in the same words.
-template <class T>
-ModalSolution SolveModesIn(const Model& model, int modes, const SolverSettings& settings)
+template <class T> ModalSolution SolveModesIn(const Model& model, int modes, const SolverSettings& settings)
 {
     const Discretisation& discretisation = model.discretisation();
     FreeSystem<T> system = AssembleFreeSystem<T>(model);

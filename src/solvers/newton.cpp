@@ -22,13 +22,13 @@ namespace
 // The residual K(U) U - F(U) with the conditions, in T, and the tangent at
 // U; the reactions are the residual at the prescribed unknowns, which the
 // tangent system then clears.
-template <class T>
-struct Linearisation
+template <class T> struct Linearisation
 {
     BandMatrix<double> tangent;
     LargeVector<T> residual;
     std::vector<T> reactions;
-    double norm; // not finite where a trial step overflows: never lower
+    double norm;     // not finite where a trial step overflows: never lower
+    double rounding; // the norm rounding alone leaves of the residual
 };
 
 // The Newton direction and what its solve tells of the arithmetic.
@@ -42,8 +42,7 @@ struct Direction
 // Newton's method in the steps of its outline: the residual and tangent at
 // an iterate, the convergence test, the direction, the step length, and
 // what the result can vouch for.
-template <class T>
-class NewtonIteration
+template <class T> class NewtonIteration
 {
 public:
     NewtonIteration(const Model& model, const NewtonSettings& settings)
@@ -78,8 +77,7 @@ private:
     StaticSolution result();
 };
 
-template <class T>
-void NewtonIteration<T>::start()
+template <class T> void NewtonIteration<T>::start()
 {
     U_ = Zeros<double>(n_);
     for (const Conditions::Prescribed& condition : model_.conditions().prescribed())
@@ -92,34 +90,37 @@ void NewtonIteration<T>::start()
     first_ = current_.norm;
 }
 
-template <class T>
-Linearisation<T> NewtonIteration<T>::linearise(const LargeVector<double>& U)
+template <class T> Linearisation<T> NewtonIteration<T>::linearise(const LargeVector<double>& U)
 {
     const Discretisation& discretisation = model_.discretisation();
     const Conditions& conditions = model_.conditions();
-    Linearisation<T> result{BandMatrix<double>(n_, discretisation.halfBandwidth()), Zeros<T>(n_), {}, 0.0};
+    Linearisation<T> result{BandMatrix<double>(n_, discretisation.halfBandwidth()), Zeros<T>(n_), {}, 0.0, 0.0};
+    LargeVector<double> magnitudes = Zeros<double>(n_);
     assembler_.clearCoefficientRecord();
-    assembler_.addTangentAndResidual(U.data(), result.tangent, result.residual.data());
+    assembler_.addTangentAndResidual(U.data(), result.tangent, result.residual.data(), magnitudes.data());
     AddConditionStiffness(conditions, result.tangent);
     AddConditionResidual(conditions, U.data(), result.residual.data());
     for (const Conditions::Prescribed& condition : conditions.prescribed())
         result.reactions.push_back(result.residual[condition.unknown]);
     ClearPrescribed(conditions, result.tangent, result.residual.data());
     result.norm = Norm(result.residual);
+    for (const Conditions::Prescribed& condition : conditions.prescribed())
+        magnitudes[condition.unknown] = 0.0;
+    // Each row's terms carry some units in the last place: their element
+    // matrices are computed in double.
+    result.rounding = 8 * DBL_EPSILON * Norm(magnitudes);
     return result;
 }
 
-template <class T>
-bool NewtonIteration<T>::converged(int iteration, bool residualMet) const
+template <class T> bool NewtonIteration<T>::converged(int iteration, bool residualMet) const
 {
     const double size = MaximumMagnitude(U_.data(), U_.size());
     const bool updateMet = iteration > 0 && lastUpdate_ <= std::sqrt(settings_.tolerance) * size;
-    return current_.norm == 0.0 || (residualMet && updateMet);
+    return current_.norm == 0.0 || (residualMet && updateMet) || (updateMet && current_.norm <= current_.rounding);
 }
 
 // tangent * step = -residual, with the tangent's condition.
-template <class T>
-Direction NewtonIteration<T>::direction(double size)
+template <class T> Direction NewtonIteration<T>::direction(double size)
 {
     Direction result{LargeVector<double>(static_cast<std::size_t>(n_)), 0.0, 0.0};
     for (int d = 0; d < n_; ++d)
@@ -139,8 +140,7 @@ Direction NewtonIteration<T>::direction(double size)
 }
 
 // The full step, halved while it does not lower the residual; false where none does.
-template <class T>
-bool NewtonIteration<T>::takeStep(const Direction& direction)
+template <class T> bool NewtonIteration<T>::takeStep(const Direction& direction)
 {
     double fraction = 1.0;
     for (int halving = 0; halving <= 10; ++halving, fraction *= 0.5)
@@ -163,8 +163,7 @@ bool NewtonIteration<T>::takeStep(const Direction& direction)
     return false;
 }
 
-template <class T>
-StaticSolution NewtonIteration<T>::run()
+template <class T> StaticSolution NewtonIteration<T>::run()
 {
     start();
     for (int iteration = 0;; ++iteration)
@@ -176,20 +175,26 @@ StaticSolution NewtonIteration<T>::run()
         if (iteration == settings_.maximumIterations)
             throw ProblemError("Newton's method did not converge in " + std::to_string(iteration) +
                                " iterations: the residual fell from " + NumberText(first_) + " to " +
-                               NumberText(current_.norm) + ", above the tolerance " +
-                               NumberText(settings_.tolerance) +
+                               NumberText(current_.norm) + ", above the tolerance " + NumberText(settings_.tolerance) +
                                " times the first (raise the iteration limit or the tolerance, or check the tangents "
                                "of the terms that depend on the solution)");
-        const Direction step = direction(size);
+        Direction step = direction(size);
         if (takeStep(step))
         {
             history_.push_back(current_.norm);
             continue;
         }
+        // The lower bound of the condition may have understated rounding:
+        // before calling the iteration stalled, estimate the condition itself.
+        if (kDouble && step.size > step.rounding)
+        {
+            condition_ = std::max(condition_, tangent_->conditionEstimate());
+            step.rounding = 64 * DBL_EPSILON * std::max(size, DBL_MIN) * condition_;
+        }
         if (step.size > step.rounding)
             throw ProblemError("Newton's method stalled at iteration " + std::to_string(iteration + 1) +
-                               ": no step along the Newton direction lowers the residual " +
-                               NumberText(current_.norm) + " (the first was " + NumberText(first_) +
+                               ": no step along the Newton direction lowers the residual " + NumberText(current_.norm) +
+                               " (the first was " + NumberText(first_) +
                                "); check the tangents of the terms that depend on the solution, or start nearer a "
                                "solution");
         convergence_ = residualMet ? Convergence::Converged : Convergence::ConvergedToRounding;
@@ -206,9 +211,9 @@ StaticSolution NewtonIteration<T>::run()
 
 // The error left is about the Newton step from the final solution, made
 // with the last tangent factorised (the last update where the loop stopped
-// at rounding); in double, at least the round-off of the tangent's condition.
-template <class T>
-StaticSolution NewtonIteration<T>::result()
+// at rounding).
+
+template <class T> StaticSolution NewtonIteration<T>::result()
 {
     double left = lastRelativeUpdate_;
     if (tangent_ && convergence_ == Convergence::Converged)
@@ -221,8 +226,10 @@ StaticSolution NewtonIteration<T>::result()
     }
     Accuracy accuracy;
     accuracy.arithmetic = kDouble ? Arithmetic::Double : Arithmetic::Extended;
-    const double floor = DBL_EPSILON * (kDouble ? condition_ : 1.0);
-    accuracy.errorEstimate = std::min(1.0, std::max(floor, left));
+    // The residuals, summed element by element in double or in extended
+    // arithmetic, are accurate to their elements' rounding: the step they
+    // leave measures the error, whatever the tangent's condition.
+    accuracy.errorEstimate = std::min(1.0, std::max(DBL_EPSILON, left));
     accuracy.warning = AccuracyWarning(accuracy, settings_.solver.accuracy);
     std::vector<Reaction> reactions = MakeReactions(model_, current_.reactions);
     return StaticSolution(FieldSolution(model_.discretisation(), std::move(U_)), std::move(reactions), method_,

@@ -10,8 +10,7 @@ namespace fem1d
 namespace
 {
 
-template <class T>
-QuadExtended ToQuad(const T& x)
+template <class T> QuadExtended ToQuad(const T& x)
 {
     if constexpr (std::is_same<T, double>::value)
         return QuadExtended(x);
@@ -21,8 +20,7 @@ QuadExtended ToQuad(const T& x)
 
 // x^T A x, every product and sum in quad-double: x^T K x cancels down to
 // lambda x^T M x, some 1e20 below its terms on fine beam meshes.
-template <class T>
-QuadExtended QuadraticForm(const BandMatrix<T>& A, const double* x)
+template <class T> QuadExtended QuadraticForm(const BandMatrix<T>& A, const double* x)
 {
     const int n = A.size(), kd = A.halfBandwidth();
     QuadExtended sum(0.0);
@@ -54,8 +52,7 @@ QuadExtended MassForm(const BandMatrix<double>& M, const double* x)
 
 } // namespace
 
-template <class T>
-void RefinePairs(Eigenpairs& pairs, const FreeSystem<T>& system, ShiftedSolves& solves)
+template <class T> void RefinePairs(Eigenpairs& pairs, const FreeSystem<T>& system, ShiftedSolves& solves)
 {
     const int n = system.K.size();
     std::vector<double> x(static_cast<std::size_t>(n));

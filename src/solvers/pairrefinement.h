@@ -13,8 +13,7 @@ namespace fem1d
 // modes by the ratio of the eigenvalues; the Rayleigh quotient of the
 // result, summed in quad-double, gives the eigenvalue with the square of
 // the shape's error. Shapes come out M-orthonormal to rounding.
-template <class T>
-void RefinePairs(Eigenpairs& pairs, const FreeSystem<T>& system, ShiftedSolves& solves);
+template <class T> void RefinePairs(Eigenpairs& pairs, const FreeSystem<T>& system, ShiftedSolves& solves);
 
 } // namespace fem1d
 

@@ -85,8 +85,7 @@ void ResidualOf(const BandMatrix<QuadExtended>& A, const QuadExtended* b, const 
 
 // The error left after the last correction d: about rate |d| / (1 - rate)
 // where the corrections converged, at least the unit roundoff.
-template <class Outcome>
-double ErrorLeft(const Outcome& outcome, double rate)
+template <class Outcome> double ErrorLeft(const Outcome& outcome, double rate)
 {
     const double last = outcome.corrections.empty() ? 1.0 : outcome.corrections.back();
     const double left = rate < 1.0 ? last * rate / (1.0 - rate) : last;
@@ -113,8 +112,8 @@ RefinedSolver<S>::RefinedSolver(const BandMatrix<S>& A, FactorisationMethod meth
         return;
     if (!doubleValue_->succeeded() && method_ == FactorisationMethod::Cholesky &&
         doubleValue_->failedPivotRatio() < -16 * DBL_EPSILON)
-        throw ProblemError(
-            BreakdownMessage(FactorisationMethod::Cholesky, discretisation.describe(unknown(doubleValue_->failedUnknown()))));
+        throw ProblemError(BreakdownMessage(FactorisationMethod::Cholesky,
+                                            discretisation.describe(unknown(doubleValue_->failedUnknown()))));
     // Singular or ill-conditioned to double precision, or a breakdown at
     // rounding level: the extended factorisation decides.
     doubleValue_.reset();
@@ -143,8 +142,7 @@ template <class S> void RefinedSolver<S>::Residual(const S* b, const double* x, 
 }
 
 // The correction d = A^-1 r by the factorisation in use.
-template <class S>
-void RefinedSolver<S>::correction(const LargeVector<S>& r, LargeVector<double>& d) const
+template <class S> void RefinedSolver<S>::correction(const LargeVector<S>& r, LargeVector<double>& d) const
 {
     const std::size_t n = r.size();
     if (usesExtendedFactorisation())
@@ -168,8 +166,7 @@ void RefinedSolver<S>::correction(const LargeVector<S>& r, LargeVector<double>& 
 // The corrections of one factorisation shrink by a rate measured from two of
 // them: the first correction after a change of factorisation has no rate,
 // and converges only by its own size.
-template <class S>
-typename RefinedSolver<S>::Outcome RefinedSolver<S>::Solve(const S* b, double* x)
+template <class S> typename RefinedSolver<S>::Outcome RefinedSolver<S>::Solve(const S* b, double* x)
 {
     const int n = A_.size();
     Outcome outcome{{}, 1.0, false};
@@ -211,8 +208,7 @@ typename RefinedSolver<S>::Outcome RefinedSolver<S>::Solve(const S* b, double* x
     return outcome;
 }
 
-template <class S>
-void RefinedSolver<S>::SolveOnce(const S* b, double* x)
+template <class S> void RefinedSolver<S>::SolveOnce(const S* b, double* x)
 {
     const std::size_t n = static_cast<std::size_t>(A_.size());
     LargeVector<S> r(b, b + n);
@@ -221,8 +217,7 @@ void RefinedSolver<S>::SolveOnce(const S* b, double* x)
     std::copy(d.begin(), d.end(), x);
 }
 
-template <class S>
-double RefinedSolver<S>::inverseNormEstimate()
+template <class S> double RefinedSolver<S>::inverseNormEstimate()
 {
     const int n = A_.size();
     const LargeVector<S> ones(static_cast<std::size_t>(n), S(1.0));

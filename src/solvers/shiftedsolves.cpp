@@ -27,8 +27,7 @@ std::string Rough(double x)
     return text;
 }
 
-template <class T>
-BandMatrix<T> Shifted(const BandMatrix<T>& K, const BandMatrix<double>& M, double sigma)
+template <class T> BandMatrix<T> Shifted(const BandMatrix<T>& K, const BandMatrix<double>& M, double sigma)
 {
     BandMatrix<T> shifted = K;
     const int n = K.size(), kd = K.halfBandwidth();
@@ -61,9 +60,8 @@ ShiftedSolves::ShiftedSolves(const BandMatrix<double>& K, const BandMatrix<doubl
 
 ShiftedSolves::ShiftedSolves(const BandMatrix<Extended>& K, const BandMatrix<double>& M, double sigma,
                              const Discretisation& discretisation, const std::vector<int>& unknowns)
-    : shifted_(Shifted(K, M, sigma)),
-      refined_(std::make_unique<RefinedSolver<Extended>>(shifted_, FactorisationMethod::Cholesky, discretisation,
-                                                         &unknowns)),
+    : shifted_(Shifted(K, M, sigma)), refined_(std::make_unique<RefinedSolver<Extended>>(
+                                          shifted_, FactorisationMethod::Cholesky, discretisation, &unknowns)),
       right_(static_cast<std::size_t>(K.size()))
 {
     accuracy_.arithmetic = Arithmetic::Extended;

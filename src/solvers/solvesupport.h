@@ -15,11 +15,7 @@
 namespace fem1d
 {
 
-template <class T>
-LargeVector<T> Zeros(int n)
-{
-    return LargeVector<T>(static_cast<std::size_t>(n), T(0.0));
-}
+template <class T> LargeVector<T> Zeros(int n) { return LargeVector<T>(static_cast<std::size_t>(n), T(0.0)); }
 
 // A ProblemError where the form has no stiffness term.
 void RequireStiffness(const Model& model);
@@ -29,8 +25,7 @@ void RequireLinear(const Model& model);
 void CheckFinite(const Discretisation& discretisation, const double* U);
 
 // The reactions of the prescribed unknowns, in the order of the conditions.
-template <class T>
-std::vector<Reaction> MakeReactions(const Model& model, const std::vector<T>& values)
+template <class T> std::vector<Reaction> MakeReactions(const Model& model, const std::vector<T>& values)
 {
     const Discretisation& discretisation = model.discretisation();
     std::vector<Reaction> reactions;
@@ -44,8 +39,7 @@ std::vector<Reaction> MakeReactions(const Model& model, const std::vector<T>& va
 }
 
 // The Euclidean norm, summed in long double.
-template <class T>
-double Norm(const LargeVector<T>& vector)
+template <class T> double Norm(const LargeVector<T>& vector)
 {
     long double sum = 0.0L;
     for (const T& v : vector)

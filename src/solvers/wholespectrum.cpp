@@ -17,8 +17,7 @@ namespace
 
 // The matrix in band storage no wider than it is: LAPACK writes past a
 // band of kd diagonals on a matrix of kd or fewer rows.
-template <class T>
-BandMatrix<double> Compact(const BandMatrix<T>& A)
+template <class T> BandMatrix<double> Compact(const BandMatrix<T>& A)
 {
     const int n = A.size(), kd = std::min(A.halfBandwidth(), std::max(n - 1, 0));
     BandMatrix<double> compact(n, kd);
@@ -30,8 +29,7 @@ BandMatrix<double> Compact(const BandMatrix<T>& A)
 
 } // namespace
 
-template <class T>
-Eigenpairs SolveWholeSpectrum(const FreeSystem<T>& system, int modes)
+template <class T> Eigenpairs SolveWholeSpectrum(const FreeSystem<T>& system, int modes)
 {
     BandMatrix<double> K = Compact(system.K), M = Compact(system.M);
     const int n = K.size();

@@ -8,8 +8,7 @@ namespace fem1d
 
 // The modes lowest eigenpairs of a small free system, from all of them:
 // LAPACK's banded generalised solver dsbgv on K rounded to double.
-template <class T>
-Eigenpairs SolveWholeSpectrum(const FreeSystem<T>& system, int modes);
+template <class T> Eigenpairs SolveWholeSpectrum(const FreeSystem<T>& system, int modes);
 
 } // namespace fem1d
 

@@ -16,17 +16,13 @@ namespace fem1d
 void* AllocateLarge(std::size_t bytes);
 void FreeLarge(void* block) noexcept;
 
-template <class T>
-class HugePageAllocator
+template <class T> class HugePageAllocator
 {
 public:
     using value_type = T;
 
     HugePageAllocator() = default;
-    template <class U>
-    HugePageAllocator(const HugePageAllocator<U>&)
-    {
-    }
+    template <class U> HugePageAllocator(const HugePageAllocator<U>&) {}
 
     T* allocate(std::size_t n) { return static_cast<T*>(AllocateLarge(n * sizeof(T))); }
     void deallocate(T* block, std::size_t) { FreeLarge(block); }
@@ -35,8 +31,7 @@ public:
     friend bool operator!=(const HugePageAllocator&, const HugePageAllocator&) { return false; }
 };
 
-template <class T>
-using LargeVector = std::vector<T, HugePageAllocator<T>>;
+template <class T> using LargeVector = std::vector<T, HugePageAllocator<T>>;
 
 } // namespace fem1d
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,8 +59,9 @@ protected:
     {
         std::ofstream(dir / name, std::ios::binary) << text;
     }
-    // fem1d with the arguments, in dir; PATH replaced where given.
-    Outcome Fem1d(std::vector<std::string> args, const char* path = nullptr)
+    // fem1d with the arguments, in dir; PATH replaced where given, the
+    // address space limited to memory bytes where given.
+    Outcome Fem1d(std::vector<std::string> args, const char* path = nullptr, rlim_t memory = 0)
     {
         const fs::path out = dir / ".stdout", err = dir / ".stderr";
         const pid_t child = fork();
@@ -69,6 +71,9 @@ protected:
                 _exit(127);
             if (path != nullptr)
                 setenv("PATH", path, 1);
+            const rlimit limit{memory, memory};
+            if (memory != 0 && setrlimit(RLIMIT_AS, &limit) != 0)
+                _exit(127);
             std::vector<char*> argv{const_cast<char*>(FEM1D_PROGRAM)};
             for (std::string& a : args)
                 argv.push_back(&a[0]);
@@ -430,6 +435,42 @@ TEST_F(ProgramTest, AnEarlierResultIsReplacedWholeOrKept)
     Write("p.fem", kGood + "Source (3)\n"); // now wrong: the source is given twice
     EXPECT_EQ(Fem1d({"-q", "p.fem"}).status, 1);
     EXPECT_EQ(ReadFile(dir / "p.csv"), before);
+}
+
+// ---------------------------------------------------------------------------
+// Running out of memory.
+
+TEST_F(ProgramTest, OutOfMemoryAnywhereIsTheDocumentedMessage)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here allows";
+#else
+    // 10^6 elements need some 250 MB; under these limits the memory runs out
+    // in the solve, the tables or the CSV formatted on several threads, or
+    // not at all. A thread left joinable, or an exception escaping one, ended
+    // the process (status 134).
+    Write("big.fem", "Equation (Diffusion)\nDomain (0, 1)\nElements (1000000)\n#Fixed value: (0, 0)\n"
+                     "#Fixed value: (1, 1)\nSource (1)\n");
+    int outOfMemory = 0;
+    for (rlim_t megabytes : {200, 250, 300})
+    {
+        SCOPED_TRACE(std::to_string(megabytes) + " MB");
+        const Outcome run = Fem1d({"-q", "big.fem"}, nullptr, megabytes << 20);
+        if (run.status == 0)
+        {
+            EXPECT_EQ(run.err, "");
+            fs::remove(dir / "big.csv");
+            fs::remove(dir / "big-reactions.csv");
+            continue;
+        }
+        ++outOfMemory;
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err,
+                  "fem1d: big.fem: not enough memory for this problem: use fewer elements or refinement levels\n");
+        EXPECT_EQ(Files(), std::set<std::string>{"big.fem"});
+    }
+    EXPECT_GT(outOfMemory, 0) << "no limit was low enough to test";
+#endif
 }
 
 } // namespace

@@ -54,6 +54,18 @@ std::string OneLine(std::string text)
 
 void Say(const std::string& message) { std::cerr << "fem1d: " << OneLine(message) << std::endl; }
 
+// Standard output flushed; an OutputError where it could not be written
+// (a full device, a closed pipe), since a report lost is not a success.
+void RequireWritten(std::ostream& out)
+{
+    errno = 0;
+    out.flush();
+    if (out)
+        return;
+    throw OutputError("standard output",
+                      std::string("cannot be written: ") + (errno != 0 ? std::strerror(errno) : "a write error"));
+}
+
 class FileUnreadable : public std::runtime_error
 {
     using std::runtime_error::runtime_error;
@@ -141,13 +153,29 @@ private:
     {
         if (!options_.quiet)
         {
-            std::cout << ReportText(results_, nodes_, files_.targets()) << std::flush;
+            std::cout << ReportText(results_, nodes_, files_.targets());
+            RequireWritten(std::cout);
             return;
         }
         for (const std::string& warning : results_.warnings)
             Say(options_.problemFile + ": warning: " + warning);
     }
 };
+
+// The status of a run that ends after writing to out.
+int Written(std::ostream& out)
+{
+    try
+    {
+        RequireWritten(out);
+        return kSuccess;
+    }
+    catch (const OutputError& e)
+    {
+        Say(e.path() + ": " + e.what());
+        return kUsageError;
+    }
+}
 
 // The command line read into options; an exit status where the program
 // ends there: on --help, --version or a wrong command line.
@@ -169,13 +197,13 @@ std::optional<int> ReadCommandLine(int argc, char** argv, Options& options)
     }
     catch (const CLI::CallForHelp&)
     {
-        std::cout << app.help() << std::flush;
-        return kSuccess;
+        std::cout << app.help();
+        return Written(std::cout);
     }
     catch (const CLI::CallForVersion&)
     {
-        std::cout << "fem1d " << FEM1D_VERSION << std::endl;
-        return kSuccess;
+        std::cout << "fem1d " << FEM1D_VERSION << "\n";
+        return Written(std::cout);
     }
     catch (const CLI::ParseError& e)
     {

@@ -41,6 +41,7 @@ class ProgramTest : public ::testing::Test
 {
 protected:
     fs::path dir;
+    fs::path standardOutput; // where the program's standard output goes, if not to a file read back
 
     void SetUp() override
     {
@@ -67,7 +68,8 @@ protected:
         const pid_t child = fork();
         if (child == 0)
         {
-            if (chdir(dir.c_str()) != 0 || !freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr))
+            const fs::path& to = standardOutput.empty() ? out : standardOutput;
+            if (chdir(dir.c_str()) != 0 || !freopen(to.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr))
                 _exit(127);
             if (path != nullptr)
                 setenv("PATH", path, 1);
@@ -384,6 +386,26 @@ TEST_F(ProgramTest, HelpAndVersionOnStandardOutput)
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("fem1d ", 0), 0u);
     EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1);
+}
+
+TEST_F(ProgramTest, AReportToAFullDeviceIsAnError)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    Write("good.fem", kGood);
+    standardOutput = "/dev/full";
+    const std::string message = "fem1d: standard output: cannot be written: No space left on device\n";
+    const Outcome run = Fem1d({"good.fem"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, message);
+    // The files were complete before the report was written, and stay.
+    EXPECT_EQ(Files(), (std::set<std::string>{"good.fem", "good.csv", "good-reactions.csv"}));
+    for (const char* option : {"--help", "--version"})
+    {
+        const Outcome told = Fem1d({option});
+        EXPECT_EQ(told.status, 2) << option;
+        EXPECT_EQ(told.err, message) << option;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 
 #include "language/inputerror.h"
 #include "language/problemreader.h"
+#include "language/statements.h"
 #include "study/convergencestudy.h"
 #include "output/csvwriter.h"
 #include "output/outputfiles.h"
@@ -213,6 +214,12 @@ std::optional<int> ReadCommandLine(int argc, char** argv, Options& options)
     if (app.count("--output") > 0 && options.output.empty())
     {
         Say("--output: the prefix is empty (see fem1d --help)");
+        return kUsageError;
+    }
+    if (app.count("--output") > 0 && !NamesAFile(options.output))
+    {
+        Say("--output: " + Quoted(options.output) +
+            " names a folder, not a file: give a prefix such as folder/name (see fem1d --help)");
         return kUsageError;
     }
     return std::nullopt;

@@ -211,6 +211,8 @@ void ReadOutput(const Parameters& p, const CommandInfo& info, Command& command)
     p.requireCount(1, 1, info.usage);
     if (p.text(0).empty())
         p.fail("the name is empty");
+    if (!NamesAFile(p.text(0)))
+        p.fail(Quoted(p.text(0)) + " names a folder, not a file: write Output (folder/name)");
     command.text = p.text(0);
 }
 

@@ -21,6 +21,7 @@
 #include "output/outputfiles.h"
 #include "output/plot.h"
 #include "output/report.h"
+#include "output/signalcleanup.h"
 #include "output/tables.h"
 
 using namespace fem1d;
@@ -118,6 +119,7 @@ private:
         problem_ = ReadProblem(text, options_.problemFile, stem);
         if (!options_.output.empty())
             problem_.output = options_.output;
+        files_.claim(problem_.output, options_.problemFile);
     }
 
     void solve() { results_ = SolveProblem(problem_); }
@@ -230,6 +232,7 @@ std::optional<int> ReadCommandLine(int argc, char** argv, Options& options)
 int Run(const Options& options)
 {
     const std::string& file = options.problemFile;
+    RemoveFilesOnSignals();
     try
     {
         return Fem1dRun(options).run();

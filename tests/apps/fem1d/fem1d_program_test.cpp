@@ -4,15 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,8 +37,16 @@ std::string ReadFile(const fs::path& path)
 
 struct Outcome
 {
-    int status;
+    int status; // -1 where a signal ended the program
     std::string out, err;
+    int signal = 0; // the signal that ended it
+};
+
+// A run of the program going on.
+struct Started
+{
+    pid_t pid;
+    fs::path out, err;
 };
 
 // A fresh directory of its own for each run.
@@ -64,12 +77,18 @@ protected:
     // address space limited to memory bytes where given.
     Outcome Fem1d(std::vector<std::string> args, const char* path = nullptr, rlim_t memory = 0)
     {
-        const fs::path out = dir / ".stdout", err = dir / ".stderr";
+        return Finish(Start(std::move(args), path, memory));
+    }
+    // The same, without waiting for its end.
+    Started Start(std::vector<std::string> args, const char* path = nullptr, rlim_t memory = 0)
+    {
+        ++runs_;
+        const Started run{0, dir / (".stdout" + std::to_string(runs_)), dir / (".stderr" + std::to_string(runs_))};
         const pid_t child = fork();
         if (child == 0)
         {
-            const fs::path& to = standardOutput.empty() ? out : standardOutput;
-            if (chdir(dir.c_str()) != 0 || !freopen(to.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr))
+            const fs::path& to = standardOutput.empty() ? run.out : standardOutput;
+            if (chdir(dir.c_str()) != 0 || !freopen(to.c_str(), "w", stdout) || !freopen(run.err.c_str(), "w", stderr))
                 _exit(127);
             if (path != nullptr)
                 setenv("PATH", path, 1);
@@ -83,12 +102,22 @@ protected:
             execv(FEM1D_PROGRAM, argv.data());
             _exit(127);
         }
+        return {child, run.out, run.err};
+    }
+    static bool Running(const Started& run)
+    {
+        siginfo_t info{};
+        return waitid(P_PID, run.pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+    }
+    Outcome Finish(const Started& run)
+    {
         int status = 0;
-        waitpid(child, &status, 0);
-        Outcome run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
-        fs::remove(out);
-        fs::remove(err);
-        return run;
+        waitpid(run.pid, &status, 0);
+        Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(run.out), ReadFile(run.err),
+                        WIFSIGNALED(status) ? WTERMSIG(status) : 0};
+        fs::remove(run.out);
+        fs::remove(run.err);
+        return outcome;
     }
     std::set<std::string> Files() const
     {
@@ -97,6 +126,9 @@ protected:
             names.insert(entry.path().filename().string());
         return names;
     }
+
+private:
+    int runs_ = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -377,6 +409,10 @@ const UsageCase kUsage[] = {
      {"-o", ".", "good.fem"},
      2,
      "fem1d: --output: '.' names a folder, not a file: give a prefix such as folder/name (see fem1d --help)\n"},
+    {"OutputNameTooLong",
+     {"-o", std::string(250, 'n'), "good.fem"},
+     2,
+     "fem1d: " + std::string(250, 'n') + "-reactions.csv: cannot be written: File name too long\n"},
     {"OutputIsAFolder",
      {"-o", "folder.fem/x", "good.fem"},
      2,
@@ -504,6 +540,194 @@ TEST_F(ProgramTest, OutOfMemoryAnywhereIsTheDocumentedMessage)
     }
     EXPECT_GT(outOfMemory, 0) << "no limit was low enough to test";
 #endif
+}
+
+// ---------------------------------------------------------------------------
+// The files at a prefix: one run's set, never the problem file or a
+// protected file, no temporary left.
+
+const std::string kModes = "Equation (Diffusion)\nDomain (0, 1)\nElements (8)\n#Fixed value: (0, 0)\n"
+                           "Solve (Modes, 2)\n";
+
+TEST_F(ProgramTest, ARunRemovesTheFilesAnEarlierRunLeftAtItsPrefix)
+{
+    Write("static.fem", kGood);
+    Write("modes.fem", kModes + "Refine (1)\n");
+    Write("p-notes.txt", "mine");
+    Write("p.csv.orig", "mine");
+    fs::create_directory(dir / "p.svg"); // a folder is not fem1d's
+    const std::set<std::string> others{"static.fem", "modes.fem", "p-notes.txt", "p.csv.orig", "p.svg"};
+    auto with = [&others](std::set<std::string> files)
+    {
+        files.insert(others.begin(), others.end());
+        return files;
+    };
+    ASSERT_EQ(Fem1d({"-q", "-o", "p", "static.fem"}).status, 0);
+    EXPECT_EQ(Files(), with({"p.csv", "p-reactions.csv"}));
+    ASSERT_EQ(Fem1d({"-q", "-o", "p", "modes.fem"}).status, 0);
+    EXPECT_EQ(Files(), with({"p.csv", "p-modes.csv", "p-convergence.csv"}));
+    EXPECT_EQ(ReadFile(dir / "p.csv").rfind("x,mode1,mode2\n", 0), 0u);
+    ASSERT_EQ(Fem1d({"-q", "-o", "p", "static.fem"}).status, 0);
+    EXPECT_EQ(Files(), with({"p.csv", "p-reactions.csv"}));
+    EXPECT_EQ(ReadFile(dir / "p-notes.txt"), "mine");
+}
+
+TEST_F(ProgramTest, ARunWaitsForTheRunWritingAtItsPrefix)
+{
+    Write("p.fem", kGood);
+    // Another run holds the prefix: this one must wait, writing nothing.
+    const int held = open((dir / "p.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    const Started waiting = Start({"-q", "p.fem"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(Running(waiting)) << "the run did not wait";
+    EXPECT_FALSE(fs::exists(dir / "p.csv"));
+    close(held);
+    const Outcome run = Finish(waiting);
+    EXPECT_EQ(run.status, 0) << run.err;
+    // The lock file goes with the run that held it last.
+    EXPECT_EQ(Files(), (std::set<std::string>{"p.fem", "p.csv", "p-reactions.csv"}));
+}
+
+TEST_F(ProgramTest, ConcurrentRunsAtOnePrefixLeaveOneRunsFiles)
+{
+    // Static and modal runs at one prefix, started together: whichever ends
+    // last, its files are the set, each of its kind. Three, so that one
+    // may wait for a lock file that the run before removes.
+    const std::string large = "Equation (Diffusion)\nDomain (0, 1)\nElements (20000)\n#Fixed value: (0, 0)\n";
+    Write("static.fem", large + "Source (1)\n");
+    Write("modes.fem", large + "Solve (Modes, 2)\n");
+    for (int trial = 0; trial < 6; ++trial)
+    {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        const char* first = trial % 2 == 0 ? "static.fem" : "modes.fem";
+        const char* second = trial % 2 == 0 ? "modes.fem" : "static.fem";
+        std::vector<Started> runs;
+        for (const char* problem : {first, second, first})
+            runs.push_back(Start({"-q", "-o", "p", problem}));
+        for (const Started& run : runs)
+            EXPECT_EQ(Finish(run).status, 0);
+        const bool modal = ReadFile(dir / "p.csv").rfind("x,mode1,mode2\n", 0) == 0;
+        EXPECT_EQ(Files(), (std::set<std::string>{"static.fem", "modes.fem", "p.csv",
+                                                  modal ? "p-modes.csv" : "p-reactions.csv"}));
+    }
+}
+
+TEST_F(ProgramTest, SignalsWhileWritingLeaveNoTemporaries)
+{
+    // 4 10^5 elements: some 16 MB of CSV, written while the signal comes.
+    Write("big.fem", "Equation (Diffusion)\nDomain (0, 1)\nElements (400000)\n#Fixed value: (0, 0)\n"
+                     "Source (1)\n");
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+    {
+        SCOPED_TRACE(strsignal(signal));
+        bool signalled = false;
+        for (int attempt = 0; attempt < 5 && !signalled; ++attempt)
+        {
+            const Started run = Start({"-q", "big.fem"});
+            // The first temporary file says that the writing has begun.
+            while (!signalled && Running(run))
+            {
+                for (const std::string& name : Files())
+                    signalled = signalled || name.find(".tmp-") != std::string::npos;
+                if (signalled)
+                    kill(run.pid, signal);
+                else
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            const Outcome outcome = Finish(run);
+            if (signalled)
+            {
+                EXPECT_EQ(outcome.signal, signal) << "status " << outcome.status << ": " << outcome.err;
+            }
+            for (const char* written : {"big.csv", "big-reactions.csv"})
+                fs::remove(dir / written);
+            EXPECT_EQ(Files(), std::set<std::string>{"big.fem"});
+        }
+        EXPECT_TRUE(signalled) << "every run ended before its writing could be signalled";
+    }
+}
+
+TEST_F(ProgramTest, TheTemporariesOfAStoppedRunGoAtTheNextRunAtItsPrefix)
+{
+    Write("p.fem", kGood);
+    const std::set<std::string> stale{"p.csv.tmp-AbC123", "p-modes.csv.tmp-x1Y2z3", "p.svg.tmp-a1b2c3.gp.tmp-QqQqQq"};
+    const std::set<std::string> others{"p.csv.tmp-abc", "p.csv.tmp-AbC1234", "q.csv.tmp-AbC123", "p.fem"};
+    for (const std::set<std::string>* names : {&stale, &others})
+        for (const std::string& name : *names)
+            if (name != "p.fem")
+                Write(name, "left");
+    ASSERT_EQ(Fem1d({"-q", "p.fem"}).status, 0);
+    std::set<std::string> expected = others;
+    expected.insert({"p.csv", "p-reactions.csv"});
+    EXPECT_EQ(Files(), expected);
+}
+
+TEST_F(ProgramTest, TheProblemFileIsNeverAnOutput)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> args;
+        const char* problemFile;
+        const char* alsoNamed; // a hard link to it, or null
+        std::string path;      // of the output that is the problem file, as the message names it
+    };
+    const Case cases[] = {
+        {"its own results", {"in.csv"}, "in.csv", nullptr, "in.csv"},
+        {"another spelling", {"-o", "./sub/../in", "in.csv"}, "in.csv", nullptr, "./sub/../in.csv"},
+        {"a hard link", {"-o", "linked", "in.fem"}, "in.fem", "linked.csv", "linked.csv"},
+        {"an earlier run's file", {"-o", "p", "p-modes.csv"}, "p-modes.csv", nullptr, "p-modes.csv"},
+    };
+    fs::create_directory(dir / "sub");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Write(c.problemFile, kGood);
+        if (c.alsoNamed != nullptr)
+            fs::create_hard_link(dir / c.problemFile, dir / c.alsoNamed);
+        const std::set<std::string> before = Files();
+        const Outcome run = Fem1d(c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "fem1d: " + c.path +
+                               ": is the problem file itself, and a run at this prefix replaces or removes it: "
+                               "choose another prefix (-o, or Output in the file)\n");
+        EXPECT_EQ(ReadFile(dir / c.problemFile), kGood);
+        EXPECT_EQ(Files(), before);
+        fs::remove(dir / c.problemFile);
+        if (c.alsoNamed != nullptr)
+            fs::remove(dir / c.alsoNamed);
+    }
+}
+
+TEST_F(ProgramTest, AWriteProtectedFileAtThePrefixIsKept)
+{
+    Write("p.fem", kGood);
+    for (const char* name : {"p.csv", "p-modes.csv"}) // replaced, or removed as an earlier run's
+    {
+        SCOPED_TRACE(name);
+        Write(name, "kept");
+        fs::permissions(dir / name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        const Outcome run = Fem1d({"-q", "p.fem"});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "fem1d: " + std::string(name) +
+                               ": is write-protected, and a run at this prefix would replace or remove it: make it "
+                               "writable, or choose another prefix\n");
+        EXPECT_EQ(ReadFile(dir / name), "kept");
+        EXPECT_EQ(Files(), (std::set<std::string>{"p.fem", name}));
+        fs::remove(dir / name);
+    }
+}
+
+TEST_F(ProgramTest, TemporaryNamesFitTheLongestFileName)
+{
+    // PREFIX-reactions.csv of 254 bytes: its temporary's name must stay within 255.
+    const std::string prefix(240, 'n');
+    Write("p.fem", kGood);
+    const Outcome run = Fem1d({"-q", "-o", prefix, "p.fem"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Files(), (std::set<std::string>{"p.fem", prefix + ".csv", prefix + "-reactions.csv"}));
 }
 
 } // namespace

@@ -185,6 +185,20 @@ const WrongFile kWrongFiles[] = {
     {"EmptyParameter", "Equation (Diffusion)\nDomain (, 1)\n", ":2: Domain: x0 is missing (two commas in a row?)"},
     {"WordForNumber", "Equation (Diffusion)\nDomain (0, one)\n", ":2: Domain: x1 must be a number, not 'one'"},
     {"Infinite", kBar + "Source (inf)\n", ":5: Source: f must be a finite number, not 'inf'"},
+    // The reader drops spaces and "#" inside parentheses: 1#2 read as 12, 1 3 as 13.
+    {"HashInANumber", "Equation (Diffusion)\nDomain (0, 1#2)\n",
+     ":2: Domain: x1 is written '1#2', with a '#' inside, which the reader drops: write it without (a comment "
+     "starts with //)"},
+    {"SpaceInANumber", kBar + "Conductivity (1 3)\n",
+     ":5: Conductivity: a is written '1 3', with a space inside, which the reader drops: write it without spaces"},
+    {"SpaceInAnExponent", kBar + "#Point load: (0.5, 1 e3)\n",
+     ":5: #Point load: P is written '1 e3', with a space inside, which the reader drops: write it without spaces"},
+    {"SpaceInAWord", "Equation (Diff usion)\n",
+     ":1: Equation: the physics is written 'Diff usion', with a space inside, which the reader drops: write it "
+     "without spaces"},
+    {"SpaceInTheOutputName", kBar + "Output (my results)\n",
+     ":5: Output: the name is written 'my results', with a space inside, which the reader drops: write it without "
+     "spaces"},
     {"BeyondDouble", "Equation (Diffusion)\nDomain (0, 1e999)\n",
      ":2: Domain: x1 = '1e999' is beyond the range of double precision"},
     {"WrongWord", "Equation (Heat)\n", ":1: Equation: the physics must be Diffusion or Beam, not 'Heat'"},
@@ -288,6 +302,16 @@ TEST_F(ProgramTest, NamesAndWordsInAnyCaseCommentsTabsAndCarriageReturns)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(ReadFile(dir / "ok-reactions.csv"), "x,kind,reaction\n0,value,-2\n");
+}
+
+TEST_F(ProgramTest, AByteOrderMarkIsSkipped)
+{
+    Write("bom.fem", "\xEF\xBB\xBF"
+                     "Equation (Diffusion)\nDomain (0, 1)\nElements (2)\n#Fixed value: (0, 0)\n"
+                     "#Point load: (1, 2)\n");
+    const Outcome run = Fem1d({"-q", "bom.fem"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFile(dir / "bom-reactions.csv"), "x,kind,reaction\n0,value,-2\n");
 }
 
 // ---------------------------------------------------------------------------

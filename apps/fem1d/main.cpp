@@ -12,9 +12,11 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "language/inputerror.h"
 #include "language/problemreader.h"
+#include "language/problemtext.h"
 #include "language/statements.h"
 #include "study/convergencestudy.h"
 #include "output/csvwriter.h"
@@ -73,6 +75,8 @@ class FileUnreadable : public std::runtime_error
     using std::runtime_error::runtime_error;
 };
 
+// The problem file, read in parts so that one that is no problem file (a
+// device without end such as /dev/zero, a binary file) is refused at once.
 std::string ReadWhole(const std::string& path)
 {
     std::error_code error;
@@ -81,11 +85,16 @@ std::string ReadWhole(const std::string& path)
     std::ifstream file(path, std::ios::binary);
     if (!file)
         throw FileUnreadable(std::string("cannot be read: ") + std::strerror(errno));
-    std::ostringstream text;
-    text << file.rdbuf();
+    const auto size = std::filesystem::file_size(path, error);
+    if (!error)
+        ProblemText::checkSize(size);
+    ProblemText text;
+    std::vector<char> part(1 << 16);
+    while (file.read(part.data(), static_cast<std::streamsize>(part.size())) || file.gcount() > 0)
+        text.append(part.data(), static_cast<std::size_t>(file.gcount()));
     if (file.bad())
         throw FileUnreadable("cannot be read: a read error");
-    return text.str();
+    return text.take();
 }
 
 // The steps of a run, in the order of the method: read the problem, solve

@@ -199,6 +199,11 @@ const WrongFile kWrongFiles[] = {
     {"SpaceInTheOutputName", kBar + "Output (my results)\n",
      ":5: Output: the name is written 'my results', with a space inside, which the reader drops: write it without "
      "spaces"},
+    // Not text at all.
+    {"NulByte", kBar + std::string("Source (1)\0\n", 12),
+     ":5: holds a NUL byte, so this is not a problem file (a problem file is text)"},
+    {"ControlCharacterOnTheFirstLine", "\x1f\x8b\x08 compressed\n",
+     ":1: holds the control character 0x1f, so this is not a problem file (a problem file is text)"},
     {"BeyondDouble", "Equation (Diffusion)\nDomain (0, 1e999)\n",
      ":2: Domain: x1 = '1e999' is beyond the range of double precision"},
     {"WrongWord", "Equation (Heat)\n", ":1: Equation: the physics must be Diffusion or Beam, not 'Heat'"},
@@ -312,6 +317,24 @@ TEST_F(ProgramTest, AByteOrderMarkIsSkipped)
     const Outcome run = Fem1d({"-q", "bom.fem"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadFile(dir / "bom-reactions.csv"), "x,kind,reaction\n0,value,-2\n");
+}
+
+TEST_F(ProgramTest, AFileThatIsNoProblemFileIsRefusedAtOnce)
+{
+    // /dev/zero has no end: read whole, it ended in "not enough memory".
+    const Outcome zeros = Fem1d({"/dev/zero"});
+    EXPECT_EQ(zeros.status, 1);
+    EXPECT_EQ(zeros.err,
+              "fem1d: /dev/zero:1: holds a NUL byte, so this is not a problem file (a problem file is text)\n");
+    EXPECT_EQ(Files(), std::set<std::string>{});
+    // More bytes than lines can be counted: refused by its size, unread.
+    std::ofstream(dir / "huge.fem").close();
+    fs::resize_file(dir / "huge.fem", 1ull << 31);
+    const Outcome huge = Fem1d({"huge.fem"});
+    EXPECT_EQ(huge.status, 1);
+    EXPECT_EQ(huge.err,
+              "fem1d: huge.fem: the file has 2147483648 bytes, more than a problem file may have (2147483647)\n");
+    EXPECT_EQ(Files(), std::set<std::string>{"huge.fem"});
 }
 
 // ---------------------------------------------------------------------------

@@ -83,6 +83,18 @@ std::shared_ptr<const Mesh> Refined(const Mesh& mesh, const Problem& problem, in
     }
 }
 
+// Galerkin's method oscillates where convection or reaction dominates an
+// element, nodal values swinging beyond the data's range: the finest mesh,
+// whose results are written, is told of where it does.
+void WarnOfUnresolvedLayers(Results& results)
+{
+    const Problem& problem = *results.problem;
+    if (problem.physics != Physics::Diffusion || problem.analysis != Analysis::Static)
+        return;
+    for (const Resolution& layer : UnresolvedLayers(*results.model))
+        results.warnings.push_back(layer.text());
+}
+
 } // namespace
 
 Results SolveProblem(const Problem& problem)
@@ -97,6 +109,7 @@ Results SolveProblem(const Problem& problem)
             mesh = Refined(*mesh, problem, level);
         SolveLevel(level, mesh, results);
     }
+    WarnOfUnresolvedLayers(results);
     return results;
 }
 

@@ -388,6 +388,48 @@ TEST_F(ProgramTest, ReportGivesEachConditionItsCommandValueAndField)
     }
 }
 
+TEST_F(ProgramTest, LayersTheFinestMeshDoesNotResolveAreWarnedOf)
+{
+    const std::string ends = "#Fixed value: (0, 0)\n#Fixed value: (1, 1)\n";
+    const std::string diffusion = "Equation (Diffusion)\nDomain (0, 1)\n";
+    struct Case
+    {
+        const char* name;
+        std::string problem;
+        std::string warning; // empty: none
+    };
+    const Case cases[] = {
+        // Peclet number |b| h / (2 a) = 1000 / 100 / 2 = 5 in every element, first at x = h / 2;
+        // 1 / 500 would bring it to 1.
+        {"convection", diffusion + "Elements (100)\nConvection (1e3)\n" + ends,
+         "convection dominates 100 elements: the element's Peclet number |b| h / (2 a) reaches 5 at x = 0.005, so "
+         "the solution oscillates where it should have a boundary layer; about 500 uniform elements would resolve "
+         "it (or fewer, graded towards the layer)"},
+        // On the finest of four levels, h = 1/80: c h^2 / (6 a) = 1e8 / 6400 / 6 = 2604; sqrt(1e8 / 6) = 4082.5.
+        {"reaction, on the finest level", diffusion + "Elements (10)\nReaction (1e8)\nRefine (3)\n" + ends,
+         "reaction dominates 80 elements: the element's reaction number c h^2 / (6 a) reaches 2.6e+03 at x = "
+         "0.00625, so the solution oscillates where it should have a boundary layer; about 4083 uniform elements "
+         "would resolve it (or fewer, graded towards the layer)"},
+        // Peclet number 2.5 on the first level, 0.625 on the finest.
+        {"resolved on the finest level", diffusion + "Elements (10)\nConvection (50)\nRefine (2)\n" + ends, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Write("layer.fem", c.problem);
+        const Outcome quiet = Fem1d({"-q", "layer.fem"});
+        EXPECT_EQ(quiet.status, 0);
+        EXPECT_EQ(quiet.err, c.warning.empty() ? "" : "fem1d: layer.fem: warning: " + c.warning + "\n");
+        const Outcome report = Fem1d({"layer.fem"});
+        EXPECT_EQ(report.err, "");
+        EXPECT_EQ(report.out.find("Warning:") == std::string::npos, c.warning.empty()) << report.out;
+        if (!c.warning.empty())
+        {
+            EXPECT_NE(report.out.find("Warning:  " + c.warning + "\n"), std::string::npos) << report.out;
+        }
+    }
+}
+
 TEST_F(ProgramTest, OutputCommandAndOptionChooseThePrefix)
 {
     Write("p.fem", kGood + "Output (fromfile)\n");

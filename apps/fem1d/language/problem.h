@@ -115,6 +115,7 @@ struct Problem
     int solveLine = 0;
     double newtonTolerance = 1e-10;
     int newtonIterations = 25;
+    int newtonLine = 0;
     int refineLevels = 0;
     int refineLine = 0;
     std::string output; // prefix of the output files

@@ -2,21 +2,13 @@
 
 #include "language/inputerror.h"
 #include "physics/modelbuilder.h"
+#include "study/solvefailure.h"
 
 namespace fem1d::app
 {
 
 namespace
 {
-
-// Where a failed solve is reported: the command, and the level of a study.
-std::string Where(const Problem& problem, int level)
-{
-    std::string where = std::string(problem.solveOrEquation()) + ": ";
-    if (problem.refineLevels > 0)
-        where += "on refinement level " + std::to_string(level) + ", ";
-    return where;
-}
 
 std::unique_ptr<StaticSolution> SolveStatic(const Problem& problem, const Model& model)
 {
@@ -59,7 +51,7 @@ void SolveLevel(int level, std::shared_ptr<const Mesh> mesh, Results& results)
     }
     catch (const ProblemError& e)
     {
-        throw InputError(problem.solveOrEquationLine(), Where(problem, level) + e.what());
+        throw SolveFailure(e, problem, model->discretisation().mesh(), level);
     }
     if (!warning.empty())
         results.warnings.push_back(

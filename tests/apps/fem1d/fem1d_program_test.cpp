@@ -277,6 +277,27 @@ const WrongFile kWrongFiles[] = {
      ":6: Solve: Modes needs a linear, symmetric problem, but Nonlinear is set at line 5"},
     {"ModesWithConvection", kBar + "Region (0, 0.5)\nConvection (1)\nSolve (Modes, 2)\n",
      ":7: Solve: Modes needs a linear, symmetric problem, but Convection is set at line 6"},
+    // Nonlinear conductivity. With every node fixed, u is the interpolant: u = -3x here, and at the last Gauss
+    // point, x = (1 + 1/sqrt 3)/2, 1 + u = -(1 + sqrt 3)/2.
+    {"ConductivityNegativeOnTheSolution",
+     "Equation (Diffusion)\nDomain (0, 1)\nElements (1)\nNonlinear (1)\n#Fixed value: (0, 0)\n#Fixed value: (1, -3)\n",
+     ":4: Nonlinear: the conductivity a(x)(1 + beta u) is -1.36603 at x = 0.788675 on the solution Newton's method "
+     "found, where u = -2.36603, and with beta = 1 it is positive only where u is above -1: such a solution is not "
+     "physical; lower |beta|, or the data that drive u there"},
+    // The same on [0.5, 1], one element whose region's Nonlinear command is named: u = -6 (x - 0.5) there.
+    {"ConductivityNegativeInARegion",
+     "Equation (Diffusion)\nDomain (0, 1)\nElements (2)\n#Fixed value: (0, 0)\nNonlinear (0.1)\nRegion (0.5, 1)\n"
+     "Nonlinear (1)\n#Fixed value: (0.5, 0)\n#Fixed value: (1, -3)\n",
+     ":7: Nonlinear: the conductivity a(x)(1 + beta u) is -1.36603 at x = 0.894338 on the solution Newton's method "
+     "found, where u = -2.36603, and with beta = 1 it is positive only where u is above -1: such a solution is not "
+     "physical; lower |beta|, or the data that drive u there"},
+    // One element, u(0) = 0, P = 1 at x = 1: the residual u1 (1 - u1/2) - 1 has no root, and Newton's first step
+    // reaches u1 = 1, where the conductivity 1 - u1 vanishes.
+    {"ConductivityVanishesOnNewtonsWay",
+     "Equation (Diffusion)\nDomain (0, 1)\nElements (1)\nNonlinear (-1)\n#Point load: (1, 1)\n#Fixed value: (0, 0)\n",
+     ":4: Nonlinear: Newton's method met a conductivity that vanishes or turns negative at x = 1: with beta = -1 "
+     "the conductivity a(x)(1 + beta u) vanishes where u = 1, and Newton's method, starting from u = 0 between the "
+     "fixed values, does not get past it: lower |beta|, or the data that drive u towards it"},
     {"MoreModesThanUnknowns",
      "Equation (Diffusion)\nDomain (0, 1)\nElements (2)\n#Fixed value: (0, 0)\nSolve (Modes, 5)\n",
      ":5: Solve: the problem has 2 free unknowns, so 1 to 2 modes can be asked for, not 5"},
@@ -427,6 +448,42 @@ TEST_F(ProgramTest, LayersTheFinestMeshDoesNotResolveAreWarnedOf)
         {
             EXPECT_NE(report.out.find("Warning:  " + c.warning + "\n"), std::string::npos) << report.out;
         }
+    }
+}
+
+TEST_F(ProgramTest, NewtonsFailuresSayWhatInTheProblemStopsIt)
+{
+    // -u'' ~ 100 drives u towards 10, where with beta = -0.1 the conductivity vanishes.
+    const std::string problem = "Equation (Diffusion)\nDomain (0, 1)\nElements (20)\nNonlinear (-0.1)\n"
+                                "Source (100)\n#Fixed value: (0, 0)\n#Fixed value: (1, 0)\n";
+    const std::string cause = "with beta = -0.1 the conductivity a(x)(1 + beta u) vanishes where u = 10, and Newton's "
+                              "method, starting from u = 0 between the fixed values, ";
+    struct Case
+    {
+        const char* name;
+        std::string problem;
+        std::string start, end; // of the message, around the residuals
+    };
+    const Case cases[] = {
+        {"stalled", problem, "fem1d: p.fem:4: Nonlinear: Newton's method stalled at iteration ",
+         cause + "does not get past it: lower |beta|, or the data that drive u towards it\n"},
+        {"at the iteration limit", problem + "Newton (1e-12, 2)\n",
+         "fem1d: p.fem:8: Newton: Newton's method did not converge in 2 iterations: ",
+         ": raise maxit or tol, Newton (tol, maxit), or lower |beta|: " + cause +
+             "converges slowly where the data drive u towards it\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Write("p.fem", c.problem);
+        const Outcome run = Fem1d({"-q", "p.fem"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.rfind(c.start, 0), 0u) << run.err;
+        ASSERT_GE(run.err.size(), c.end.size());
+        EXPECT_EQ(run.err.substr(run.err.size() - c.end.size()), c.end) << run.err;
+        for (const char* word : {"tangent", "integrand", "dK", "term", "SolveNewton"})
+            EXPECT_EQ(run.err.find(word), std::string::npos) << word;
+        EXPECT_EQ(Files(), std::set<std::string>{"p.fem"});
     }
 }
 

@@ -47,7 +47,7 @@ void SolveLevel(int level, std::shared_ptr<const Mesh> mesh, Results& results)
     std::string warning;
     try
     {
-        warning = SolveAndCompare(*model, summary, results);
+        warning = SolveWarning(SolveAndCompare(*model, summary, results));
     }
     catch (const ProblemError& e)
     {

@@ -191,6 +191,19 @@ std::string InProblemTerms(std::string message, const Problem& problem)
 
 } // namespace
 
+std::string SolveWarning(const std::string& warning)
+{
+    const std::string lower = "fewer or less graded elements lower it";
+    std::string text = Replaced(warning, " asked for", " that fem1d aims for");
+    text = Replaced(text,
+                    "(the element matrices of a term that does not declare the rigid motions it spares carry their "
+                    "rounding into this ill-conditioned system: declare them)",
+                    "(the rounding of the element matrices carries into this ill-conditioned system: " + lower + ")");
+    text = Replaced(text, "(the problem is too ill-conditioned even for extended arithmetic)",
+                    "(the problem is too ill-conditioned: " + lower + ", and so do coefficients of less contrast)");
+    return Replaced(text, " (extended arithmetic would do better)", "");
+}
+
 InputError SolveFailure(const ProblemError& error, const Problem& problem, const Mesh& mesh, int level)
 {
     if (const auto* coefficient = dynamic_cast<const CoefficientError*>(&error))

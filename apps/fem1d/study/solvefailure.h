@@ -18,6 +18,10 @@ namespace fem1d::app
 // level's, level its place in a convergence study.
 InputError SolveFailure(const ProblemError& error, const Problem& problem, const Mesh& mesh, int level);
 
+// A solve's warning of round-off, in the same terms: the accuracy fem1d
+// aims for, and what in the problem lowers the round-off.
+std::string SolveWarning(const std::string& warning);
+
 } // namespace fem1d::app
 
 #endif

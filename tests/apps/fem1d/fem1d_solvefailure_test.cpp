@@ -8,6 +8,7 @@
 
 #include "language/problemreader.h"
 #include "linalg/lapackerrors.h"
+#include "results/accuracy.h"
 #include "physics/modelbuilder.h"
 #include "solvers/systemfactorisation.h"
 #include "study/solvefailure.h"
@@ -104,6 +105,24 @@ TEST(SolveFailure, CoefficientsAreNamedByTheirCommands)
     EXPECT_EQ(Say(ProblemError(BreakdownMessage(cholesky, "the slope at x = 0.5")), kBeam).message,
               "Equation: the stiffness matrix is symmetric but not positive definite at the slope at x = 0.5: the "
               "Rigidity is zero or negative there, or that part of the domain is not held");
+}
+
+TEST(SolveWarning, RoundOffIsWarnedOfWithWhatLowersIt)
+{
+    Accuracy estimate;
+    estimate.arithmetic = Arithmetic::Extended;
+    estimate.errorEstimate = 3.9e-10;
+    const std::string trusted = "round-off: the unknowns are trusted to a relative 3.9e-10 only, above the 1.0e-10 "
+                                "that fem1d aims for ";
+    const std::string said = SolveWarning(AccuracyWarning(estimate, 1e-10));
+    ExpectNoToolkitWords(said);
+    EXPECT_EQ(said, trusted + "(the problem is too ill-conditioned: fewer or less graded elements lower it, and so do "
+                              "coefficients of less contrast)");
+    estimate.fromElementRounding = true;
+    const std::string fromElements = SolveWarning(AccuracyWarning(estimate, 1e-10));
+    ExpectNoToolkitWords(fromElements);
+    EXPECT_EQ(fromElements, trusted + "(the rounding of the element matrices carries into this ill-conditioned "
+                                      "system: fewer or less graded elements lower it)");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "study/solvefailure.h"
 
 #include <cstdio>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -30,17 +31,16 @@ std::string Replaced(std::string text, const std::string& what, const std::strin
     return text;
 }
 
-// The Nonlinear commands in force, by line, with their beta.
+// The Nonlinear commands in force, by line, with their beta, in the order
+// of the regions (which copy the whole domain's).
 std::vector<std::pair<int, double>> NonlinearCommands(const Problem& problem)
 {
     std::vector<std::pair<int, double>> commands;
+    std::set<int> lines;
     for (const Region& region : problem.regions)
     {
         const Coefficients& c = region.coefficients;
-        bool known = false;
-        for (const auto& [line, beta] : commands)
-            known = known || line == c.betaLine;
-        if (c.beta != 0.0 && c.betaLine != 0 && !known)
+        if (c.beta != 0.0 && c.betaLine != 0 && lines.insert(c.betaLine).second)
             commands.emplace_back(c.betaLine, c.beta);
     }
     return commands;

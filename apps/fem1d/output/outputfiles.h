@@ -25,7 +25,7 @@ private:
 // The output files of a run, written whole or not at all: each goes first
 // to a temporary file beside its target, and only Commit renames them all
 // into place. Temporary files not committed are removed with the object,
-// and on SIGINT, SIGTERM and SIGHUP once RemoveFilesOnSignals has run.
+// and on the signals that end a run once RemoveFilesOnSignals has run.
 //
 // A run's files share a prefix (claim): runs at one prefix take turns, and
 // the set of files at a prefix is always that of one run.

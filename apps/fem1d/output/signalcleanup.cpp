@@ -14,7 +14,8 @@ namespace fem1d::app
 namespace
 {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGPIPE too: a report to a reader that went away ends the run holding its lock.
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 // A run registers at most its output files, the plot's scratch files and
 // its lock: far fewer than the places.

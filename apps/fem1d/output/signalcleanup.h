@@ -7,8 +7,8 @@
 namespace fem1d::app
 {
 
-// Files that SIGINT, SIGTERM or SIGHUP must not leave behind: a run's
-// temporary files and its lock. Once RemoveFilesOnSignals has run, such a
+// Files that SIGINT, SIGTERM, SIGHUP or SIGPIPE must not leave behind: a
+// run's temporary files and its lock. Once RemoveFilesOnSignals has run, such a
 // signal removes every file registered, then ends the process as the
 // signal would have (a signal that was ignored stays ignored). The names
 // are kept in a table made beforehand, since a handler may not allocate.

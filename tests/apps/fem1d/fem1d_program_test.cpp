@@ -795,6 +795,20 @@ TEST_F(ProgramTest, SignalsWhileWritingLeaveNoTemporaries)
     }
 }
 
+TEST_F(ProgramTest, AReportToAReaderThatWentAwayLeavesTheFilesAndNoLock)
+{
+    // A pipe whose reading end is closed: the report's first write raises SIGPIPE.
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    Write("p.fem", kGood);
+    standardOutput = "/dev/fd/" + std::to_string(ends[1]);
+    const Outcome run = Fem1d({"p.fem"});
+    close(ends[1]);
+    EXPECT_EQ(run.signal, SIGPIPE) << run.status << ": " << run.err;
+    EXPECT_EQ(Files(), (std::set<std::string>{"p.fem", "p.csv", "p-reactions.csv"}));
+}
+
 TEST_F(ProgramTest, TheTemporariesOfAStoppedRunGoAtTheNextRunAtItsPrefix)
 {
     Write("p.fem", kGood);

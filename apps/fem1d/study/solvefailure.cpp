@@ -118,8 +118,7 @@ bool NewtonFailure(const std::string& message, const Problem& problem, int level
 {
     if (!problem.isNonlinear())
         return false;
-    const std::string limit = "Newton's method did not converge in ";
-    if (StartsWith(message, limit.c_str()))
+    if (StartsWith(message, "Newton's method did not converge in "))
     {
         at = problem.newtonLine != 0 ? AtCommand("Newton", problem.newtonLine, problem, level)
                                      : AtNonlinear(problem, level);

@@ -9,6 +9,7 @@
 
 #include "language/inputerror.h"
 #include "language/problemreader.h"
+#include "language/problemtext.h"
 #include "study/convergencestudy.h"
 #include "output/csvwriter.h"
 #include "output/report.h"
@@ -45,10 +46,13 @@ bool SmallEnough(const Problem& problem)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::istringstream input(std::string(reinterpret_cast<const char*>(data), size));
     Problem problem;
     try
     {
+        // As fem1d reads a file: its text checked, then the problem read.
+        ProblemText text;
+        text.append(reinterpret_cast<const char*>(data), size);
+        std::istringstream input(text.take());
         problem = ReadProblem(input, "fuzz.fem", "fuzz");
     }
     catch (const InputError& e)

@@ -23,6 +23,29 @@ run_programs "$BUILD_DIR/bin" valgrind --quiet --error-exitcode=1 --leak-check=f
     --errors-for-leak-kinds=definite --show-leak-kinds=definite >/dev/null
 echo "valgrind: no errors"
 
+echo "== valgrind memcheck on fem1d's modal solves"
+# LAPACK and ARPACK are not instrumented by the sanitizers; valgrind sees
+# their reads and writes. The examples that ask for modes, and the small
+# cases among the problem fuzzer's seeds that once made LAPACK write past a
+# block (one free Hermite unknown) or stop the process (extreme scales).
+modal_problems=()
+for problem in "$ROOT_DIR"/examples/problems/*.fem; do
+    if grep -qi '^ *Solve *( *Modes' "$problem"; then
+        modal_problems+=("$problem")
+    fi
+done
+for seed in hermite-one-unknown-modes mass-1e300-modes long-beam-modes conductivity-1e180-modes \
+    capacity-1e-200-modes; do
+    modal_problems+=("$ROOT_DIR/fuzz/corpus/problem/$seed.fem")
+done
+for problem in "${modal_problems[@]}"; do
+    valgrind --quiet --error-exitcode=1 "$BUILD_DIR/bin/fem1d" -q -o "$WORK_DIR/modal" "$problem" >/dev/null || {
+        echo "valgrind on fem1d $problem: errors (see above)" >&2
+        exit 1
+    }
+done
+echo "valgrind: no errors in fem1d on ${#modal_problems[@]} modal problems"
+
 echo "== fuzzing (clang++, libFuzzer, ${FUZZ_SECONDS} s a target)"
 BUILD_DIR="$ROOT_DIR/build-fuzz"
 build_project -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFEM1D_WERROR=ON \

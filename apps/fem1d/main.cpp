@@ -12,14 +12,18 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "language/inputerror.h"
 #include "language/problemreader.h"
+#include "language/problemtext.h"
+#include "language/statements.h"
 #include "study/convergencestudy.h"
 #include "output/csvwriter.h"
 #include "output/outputfiles.h"
 #include "output/plot.h"
 #include "output/report.h"
+#include "output/signalcleanup.h"
 #include "output/tables.h"
 
 using namespace fem1d;
@@ -54,11 +58,25 @@ std::string OneLine(std::string text)
 
 void Say(const std::string& message) { std::cerr << "fem1d: " << OneLine(message) << std::endl; }
 
+// Standard output flushed; an OutputError where it could not be written
+// (a full device, a closed pipe), since a report lost is not a success.
+void RequireWritten(std::ostream& out)
+{
+    errno = 0;
+    out.flush();
+    if (out)
+        return;
+    throw OutputError("standard output",
+                      std::string("cannot be written: ") + (errno != 0 ? std::strerror(errno) : "a write error"));
+}
+
 class FileUnreadable : public std::runtime_error
 {
     using std::runtime_error::runtime_error;
 };
 
+// The problem file, read in parts so that one that is no problem file (a
+// device without end such as /dev/zero, a binary file) is refused at once.
 std::string ReadWhole(const std::string& path)
 {
     std::error_code error;
@@ -67,11 +85,16 @@ std::string ReadWhole(const std::string& path)
     std::ifstream file(path, std::ios::binary);
     if (!file)
         throw FileUnreadable(std::string("cannot be read: ") + std::strerror(errno));
-    std::ostringstream text;
-    text << file.rdbuf();
+    const auto size = std::filesystem::file_size(path, error);
+    if (!error)
+        ProblemText::checkSize(size);
+    ProblemText text;
+    std::vector<char> part(1 << 16);
+    while (file.read(part.data(), static_cast<std::streamsize>(part.size())) || file.gcount() > 0)
+        text.append(part.data(), static_cast<std::size_t>(file.gcount()));
     if (file.bad())
         throw FileUnreadable("cannot be read: a read error");
-    return text.str();
+    return text.take();
 }
 
 // The steps of a run, in the order of the method: read the problem, solve
@@ -105,6 +128,7 @@ private:
         problem_ = ReadProblem(text, options_.problemFile, stem);
         if (!options_.output.empty())
             problem_.output = options_.output;
+        files_.claim(problem_.output, options_.problemFile);
     }
 
     void solve() { results_ = SolveProblem(problem_); }
@@ -141,13 +165,29 @@ private:
     {
         if (!options_.quiet)
         {
-            std::cout << ReportText(results_, nodes_, files_.targets()) << std::flush;
+            std::cout << ReportText(results_, nodes_, files_.targets());
+            RequireWritten(std::cout);
             return;
         }
         for (const std::string& warning : results_.warnings)
             Say(options_.problemFile + ": warning: " + warning);
     }
 };
+
+// The status of a run that ends after writing to out.
+int Written(std::ostream& out)
+{
+    try
+    {
+        RequireWritten(out);
+        return kSuccess;
+    }
+    catch (const OutputError& e)
+    {
+        Say(e.path() + ": " + e.what());
+        return kUsageError;
+    }
+}
 
 // The command line read into options; an exit status where the program
 // ends there: on --help, --version or a wrong command line.
@@ -169,13 +209,13 @@ std::optional<int> ReadCommandLine(int argc, char** argv, Options& options)
     }
     catch (const CLI::CallForHelp&)
     {
-        std::cout << app.help() << std::flush;
-        return kSuccess;
+        std::cout << app.help();
+        return Written(std::cout);
     }
     catch (const CLI::CallForVersion&)
     {
-        std::cout << "fem1d " << FEM1D_VERSION << std::endl;
-        return kSuccess;
+        std::cout << "fem1d " << FEM1D_VERSION << "\n";
+        return Written(std::cout);
     }
     catch (const CLI::ParseError& e)
     {
@@ -187,6 +227,12 @@ std::optional<int> ReadCommandLine(int argc, char** argv, Options& options)
         Say("--output: the prefix is empty (see fem1d --help)");
         return kUsageError;
     }
+    if (app.count("--output") > 0 && !NamesAFile(options.output))
+    {
+        Say("--output: " + Quoted(options.output) +
+            " names a folder, not a file: give a prefix such as folder/name (see fem1d --help)");
+        return kUsageError;
+    }
     return std::nullopt;
 }
 
@@ -195,6 +241,7 @@ std::optional<int> ReadCommandLine(int argc, char** argv, Options& options)
 int Run(const Options& options)
 {
     const std::string& file = options.problemFile;
+    RemoveFilesOnSignals();
     try
     {
         return Fem1dRun(options).run();

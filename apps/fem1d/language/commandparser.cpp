@@ -209,9 +209,12 @@ void ReadRefine(const Parameters& p, const CommandInfo& info, Command& command)
 void ReadOutput(const Parameters& p, const CommandInfo& info, Command& command)
 {
     p.requireCount(1, 1, info.usage);
-    if (p.text(0).empty())
+    const std::string& name = p.text(0, "the name");
+    if (name.empty())
         p.fail("the name is empty");
-    command.text = p.text(0);
+    if (!NamesAFile(name))
+        p.fail(Quoted(name) + " names a folder, not a file: write Output (folder/name)");
+    command.text = name;
 }
 
 void ReadParameters(const Parameters& p, const CommandInfo& info, Command& command)

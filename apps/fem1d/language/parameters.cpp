@@ -37,9 +37,23 @@ void Parameters::requireCount(std::size_t fewest, std::size_t most, const char* 
     fail("takes " + expected + (most == 1 ? " parameter" : " parameters") + ", not " + std::to_string(n) + ": " + hint);
 }
 
+const std::string& Parameters::text(std::size_t index, const char* name) const
+{
+    if (index < statement_.written.size())
+    {
+        const std::string& written = statement_.written[index];
+        const std::string as = std::string(name) + " is written " + Quoted(written);
+        if (written.find('#') != std::string::npos)
+            fail(as + ", with a '#' inside, which the reader drops: write it without (a comment starts with //)");
+        if (written.find(' ') != std::string::npos)
+            fail(as + ", with a space inside, which the reader drops: write it without spaces");
+    }
+    return statement_.parameters[index];
+}
+
 double Parameters::number(std::size_t index, const char* name) const
 {
-    const std::string& written = text(index);
+    const std::string& written = text(index, name);
     if (written.empty())
         fail(std::string(name) + " is missing (two commas in a row?)");
     const char* begin = written.data();
@@ -87,7 +101,7 @@ int Parameters::integer(std::size_t index, const char* name, int fewest, int mos
 
 int Parameters::word(std::size_t index, const char* name, std::initializer_list<const char*> words) const
 {
-    const std::string lower = LowerCase(text(index));
+    const std::string lower = LowerCase(text(index, name));
     std::string choices;
     int choice = 0;
     for (const char* candidate : words)
@@ -98,7 +112,7 @@ int Parameters::word(std::size_t index, const char* name, std::initializer_list<
         choices += candidate;
         ++choice;
     }
-    fail(std::string(name) + " must be " + choices + ", not " + Quoted(text(index)));
+    fail(std::string(name) + " must be " + choices + ", not " + Quoted(statement_.parameters[index]));
 }
 
 } // namespace fem1d::app

@@ -30,7 +30,9 @@ public:
     int integer(std::size_t index, const char* name, int fewest, int most) const;
     // The index of the word among words, compared without case.
     int word(std::size_t index, const char* name, std::initializer_list<const char*> words) const;
-    const std::string& text(std::size_t index) const { return statement_.parameters[index]; }
+    // The parameter's text; fails where it was written with a space or a
+    // "#" inside, which the reader drops: "1 3" would read as 13.
+    const std::string& text(std::size_t index, const char* name) const;
 
     [[noreturn]] void fail(const std::string& message) const;
 

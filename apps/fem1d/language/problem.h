@@ -115,6 +115,7 @@ struct Problem
     int solveLine = 0;
     double newtonTolerance = 1e-10;
     int newtonIterations = 25;
+    int newtonLine = 0;
     int refineLevels = 0;
     int refineLine = 0;
     std::string output; // prefix of the output files
@@ -132,6 +133,15 @@ struct Problem
     const char* solveOrEquation() const { return solveLine != 0 ? "Solve" : "Equation"; }
     int solveOrEquationLine() const { return solveLine != 0 ? solveLine : equationLine; }
 };
+
+// Whether an output prefix ends in a file name: not "folder/", "." or "..",
+// whose files would be hidden files named by their suffixes alone.
+inline bool NamesAFile(const std::string& prefix)
+{
+    const std::size_t slash = prefix.rfind('/');
+    const std::string name = slash == std::string::npos ? prefix : prefix.substr(slash + 1);
+    return !name.empty() && name != "." && name != "..";
+}
 
 } // namespace fem1d::app
 

@@ -238,6 +238,7 @@ void Assembly::setAnalysis(const Command& command)
     {
         problem_.newtonTolerance = v[0];
         problem_.newtonIterations = static_cast<int>(v[1]);
+        problem_.newtonLine = command.line;
     }
     else
     {

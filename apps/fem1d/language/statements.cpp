@@ -1,5 +1,6 @@
 #include "language/statements.h"
 
+#include <limits>
 #include <stdexcept>
 
 #include "parsor.h"
@@ -11,6 +12,9 @@ namespace fem1d::app
 namespace
 {
 
+// Editors may begin a UTF-8 file with it; it is no part of the first command.
+const std::string kByteOrderMark = "\xEF\xBB\xBF";
+
 // What one line looks like beyond its words, found by the reader's own
 // rules of comments and parentheses (parentheses hold text only).
 struct LineShape
@@ -21,6 +25,8 @@ struct LineShape
     bool openParenthesis = false;   // still open at the end of the line
     bool opensLongComment = false;  // a long comment opened on this line
     bool parenthesis = false;       // parameters were opened
+    // The parameters as written, split where the reader splits them.
+    std::vector<std::string> written;
 };
 
 // Scans a line by the reader's rules, a character at a time, in one of
@@ -63,16 +69,28 @@ private:
             ++next_;
     }
 
+    // Within the parentheses the reader splits at "," and "(", and turns
+    // ":" into a parameter of its own; every other character is kept.
     void inParenthesis()
     {
         const char c = line_[next_++];
+        std::vector<std::string>& written = shape_.written;
         if (c == ')')
         {
             shape_.openParenthesis = false;
             closed_ = true;
         }
         else if (c == '(')
+        {
             shape_.secondParenthesis = true;
+            written.emplace_back();
+        }
+        else if (c == ',')
+            written.emplace_back();
+        else if (c == ':')
+            written.insert(written.end(), {":", ""});
+        else
+            written.back() += c;
     }
 
     // False where a short comment takes the rest of the line.
@@ -93,6 +111,8 @@ private:
         case '(':
             if (opened_)
                 shape_.secondParenthesis = true;
+            else
+                shape_.written.emplace_back();
             opened_ = true;
             shape_.parenthesis = true;
             shape_.openParenthesis = true;
@@ -163,13 +183,24 @@ void CheckOneCommand(int lineNumber, const LineShape& shape, bool longComment, c
                                                "parameters in one pair of parentheses");
 }
 
+// A parameter as written, without the spaces around it.
+std::string Trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') + 1 - first);
+}
+
 Statement MakeStatement(int lineNumber, const std::vector<std::string>& words, const LineShape& shape)
 {
-    Statement statement{lineNumber, words[0], {}, shape.parenthesis};
+    Statement statement{lineNumber, words[0], {}, shape.parenthesis, {}};
     statement.parameters.assign(words.begin() + 1, words.end());
     // "Solve ()" has no parameter rather than an empty one.
     if (statement.parameters.size() == 1 && statement.parameters[0].empty())
         statement.parameters.clear();
+    for (const std::string& written : shape.written)
+        statement.written.push_back(Trimmed(written));
+    if (statement.written.size() != statement.parameters.size())
+        statement.written.clear();
     return statement;
 }
 
@@ -198,8 +229,15 @@ std::vector<Statement> ReadStatements(std::istream& input)
     bool longComment = false;
     int commentLine = 0; // where the open long comment started
     std::string line;
-    for (int lineNumber = 1; std::getline(input, line); ++lineNumber)
+    for (long long count = 1; std::getline(input, line); ++count)
     {
+        // Counted beyond an int, lines could no longer be named.
+        if (count > std::numeric_limits<int>::max())
+            throw InputError(0, "more than " + std::to_string(std::numeric_limits<int>::max()) +
+                                    " lines: this is not a problem file");
+        const int lineNumber = static_cast<int>(count);
+        if (lineNumber == 1 && line.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0)
+            line.erase(0, kByteOrderMark.size());
         NormaliseSpaces(line);
         const bool commentBefore = longComment;
         const LineShape shape = LineScanner(line, longComment).scan();

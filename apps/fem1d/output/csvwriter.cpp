@@ -3,7 +3,9 @@
 #include <charconv>
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <exception>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -45,6 +47,43 @@ void AppendRows(const Table& table, std::size_t first, std::size_t end, std::str
     text.resize(used);
 }
 
+// Threads that format parts of a table, each joined before the parts are
+// read or the stack unwinds past them: a thread still joinable when
+// destroyed ends the process. Where no thread can be had (memory, a limit
+// on processes), the part is formatted on the calling thread instead.
+class Helpers
+{
+public:
+    explicit Helpers(std::size_t most) { threads_.reserve(most); }
+    Helpers(const Helpers&) = delete;
+    Helpers& operator=(const Helpers&) = delete;
+    ~Helpers()
+    {
+        for (std::thread& thread : threads_)
+            thread.join();
+    }
+
+    // work must not throw.
+    template <class Work> void run(const Work& work)
+    {
+        try
+        {
+            threads_.emplace_back(work);
+            return;
+        }
+        catch (const std::system_error&)
+        {
+        }
+        catch (const std::bad_alloc&)
+        {
+        }
+        work();
+    }
+
+private:
+    std::vector<std::thread> threads_;
+};
+
 } // namespace
 
 std::string CsvText(const Table& table)
@@ -60,19 +99,28 @@ std::string CsvText(const Table& table)
     constexpr std::size_t kRowsForAThread = 100000;
     const std::size_t partCount =
         std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, 1 + rows / kRowsForAThread});
-    if (partCount == 1)
-    {
-        AppendRows(table, 0, rows, text);
-        return text;
-    }
     std::vector<std::string> parts(partCount);
-    std::vector<std::thread> threads;
-    for (std::size_t p = 1; p < partCount; ++p)
-        threads.emplace_back(AppendRows, std::cref(table), rows * p / partCount, rows * (p + 1) / partCount,
-                             std::ref(parts[p]));
-    AppendRows(table, 0, rows / partCount, text);
-    for (std::thread& thread : threads)
-        thread.join();
+    std::vector<std::exception_ptr> failures(partCount);
+    {
+        Helpers helpers(partCount);
+        for (std::size_t p = 1; p < partCount; ++p)
+            helpers.run(
+                [&table, &parts, &failures, p, rows, partCount]()
+                {
+                    try
+                    {
+                        AppendRows(table, rows * p / partCount, rows * (p + 1) / partCount, parts[p]);
+                    }
+                    catch (...)
+                    {
+                        failures[p] = std::current_exception();
+                    }
+                });
+        AppendRows(table, 0, rows / partCount, text);
+    }
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
     std::size_t size = text.size();
     for (const std::string& part : parts)
         size += part.size();

@@ -1,5 +1,8 @@
 #include "physics/modelbuilder.h"
 
+#include <algorithm>
+#include <numeric>
+#include <queue>
 #include <vector>
 
 #include "language/commands.h"
@@ -7,6 +10,35 @@
 
 namespace fem1d::app
 {
+
+namespace
+{
+
+// Each element's region: the last one whose closed interval holds the
+// element's middle, 0 where none does. A sweep in ascending x keeps the
+// regions started so far by their place in the problem, the last given on
+// top; one found ended is dropped for good, since the middles only grow.
+// (Region by region for each element, 10^5 regions took minutes.)
+void AssignRegions(const Problem& problem, Mesh& mesh)
+{
+    const std::vector<Region>& regions = problem.regions;
+    std::vector<int> byStart(regions.size() - 1);
+    std::iota(byStart.begin(), byStart.end(), 1);
+    std::sort(byStart.begin(), byStart.end(), [&regions](int a, int b) { return regions[a].start < regions[b].start; });
+    std::priority_queue<int> started;
+    std::size_t next = 0;
+    for (int e = 0; e < mesh.elementCount(); ++e)
+    {
+        const double middle = mesh.node(e) + 0.5 * (mesh.node(e + 1) - mesh.node(e));
+        for (; next < byStart.size() && regions[byStart[next]].start <= middle; ++next)
+            started.push(byStart[next]);
+        while (!started.empty() && !(middle <= regions[started.top()].end))
+            started.pop();
+        mesh.setRegion(e, started.empty() ? 0 : started.top());
+    }
+}
+
+} // namespace
 
 std::shared_ptr<const Mesh> BuildMesh(const Problem& problem)
 {
@@ -21,15 +53,7 @@ std::shared_ptr<const Mesh> BuildMesh(const Problem& problem)
     try
     {
         Mesh mesh(problem.start, problem.end, problem.elements, breakpoints, problem.grading);
-        for (int e = 0; e < mesh.elementCount(); ++e)
-        {
-            const double middle = mesh.node(e) + 0.5 * (mesh.node(e + 1) - mesh.node(e));
-            int region = 0;
-            for (std::size_t r = 1; r < problem.regions.size(); ++r)
-                if (middle >= problem.regions[r].start && middle <= problem.regions[r].end)
-                    region = static_cast<int>(r);
-            mesh.setRegion(e, region);
-        }
+        AssignRegions(problem, mesh);
         return std::make_shared<const Mesh>(std::move(mesh));
     }
     catch (const ProblemError& e)

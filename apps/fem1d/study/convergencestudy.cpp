@@ -2,21 +2,13 @@
 
 #include "language/inputerror.h"
 #include "physics/modelbuilder.h"
+#include "study/solvefailure.h"
 
 namespace fem1d::app
 {
 
 namespace
 {
-
-// Where a failed solve is reported: the command, and the level of a study.
-std::string Where(const Problem& problem, int level)
-{
-    std::string where = std::string(problem.solveOrEquation()) + ": ";
-    if (problem.refineLevels > 0)
-        where += "on refinement level " + std::to_string(level) + ", ";
-    return where;
-}
 
 std::unique_ptr<StaticSolution> SolveStatic(const Problem& problem, const Model& model)
 {
@@ -55,11 +47,11 @@ void SolveLevel(int level, std::shared_ptr<const Mesh> mesh, Results& results)
     std::string warning;
     try
     {
-        warning = SolveAndCompare(*model, summary, results);
+        warning = SolveWarning(SolveAndCompare(*model, summary, results));
     }
     catch (const ProblemError& e)
     {
-        throw InputError(problem.solveOrEquationLine(), Where(problem, level) + e.what());
+        throw SolveFailure(e, problem, model->discretisation().mesh(), level);
     }
     if (!warning.empty())
         results.warnings.push_back(
@@ -83,6 +75,18 @@ std::shared_ptr<const Mesh> Refined(const Mesh& mesh, const Problem& problem, in
     }
 }
 
+// Galerkin's method oscillates where convection or reaction dominates an
+// element, nodal values swinging beyond the data's range: the finest mesh,
+// whose results are written, is told of where it does.
+void WarnOfUnresolvedLayers(Results& results)
+{
+    const Problem& problem = *results.problem;
+    if (problem.physics != Physics::Diffusion || problem.analysis != Analysis::Static)
+        return;
+    for (const Resolution& layer : UnresolvedLayers(*results.model))
+        results.warnings.push_back(layer.text());
+}
+
 } // namespace
 
 Results SolveProblem(const Problem& problem)
@@ -97,6 +101,7 @@ Results SolveProblem(const Problem& problem)
             mesh = Refined(*mesh, problem, level);
         SolveLevel(level, mesh, results);
     }
+    WarnOfUnresolvedLayers(results);
     return results;
 }
 

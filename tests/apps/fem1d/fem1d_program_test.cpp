@@ -4,15 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,8 +37,16 @@ std::string ReadFile(const fs::path& path)
 
 struct Outcome
 {
-    int status;
+    int status; // -1 where a signal ended the program
     std::string out, err;
+    int signal = 0; // the signal that ended it
+};
+
+// A run of the program going on.
+struct Started
+{
+    pid_t pid;
+    fs::path out, err;
 };
 
 // A fresh directory of its own for each run.
@@ -40,6 +54,7 @@ class ProgramTest : public ::testing::Test
 {
 protected:
     fs::path dir;
+    fs::path standardOutput; // where the program's standard output goes, if not to a file read back
 
     void SetUp() override
     {
@@ -58,17 +73,28 @@ protected:
     {
         std::ofstream(dir / name, std::ios::binary) << text;
     }
-    // fem1d with the arguments, in dir; PATH replaced where given.
-    Outcome Fem1d(std::vector<std::string> args, const char* path = nullptr)
+    // fem1d with the arguments, in dir; PATH replaced where given, the
+    // address space limited to memory bytes where given.
+    Outcome Fem1d(std::vector<std::string> args, const char* path = nullptr, rlim_t memory = 0)
     {
-        const fs::path out = dir / ".stdout", err = dir / ".stderr";
+        return Finish(Start(std::move(args), path, memory));
+    }
+    // The same, without waiting for its end.
+    Started Start(std::vector<std::string> args, const char* path = nullptr, rlim_t memory = 0)
+    {
+        ++runs_;
+        const Started run{0, dir / (".stdout" + std::to_string(runs_)), dir / (".stderr" + std::to_string(runs_))};
         const pid_t child = fork();
         if (child == 0)
         {
-            if (chdir(dir.c_str()) != 0 || !freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr))
+            const fs::path& to = standardOutput.empty() ? run.out : standardOutput;
+            if (chdir(dir.c_str()) != 0 || !freopen(to.c_str(), "w", stdout) || !freopen(run.err.c_str(), "w", stderr))
                 _exit(127);
             if (path != nullptr)
                 setenv("PATH", path, 1);
+            const rlimit limit{memory, memory};
+            if (memory != 0 && setrlimit(RLIMIT_AS, &limit) != 0)
+                _exit(127);
             std::vector<char*> argv{const_cast<char*>(FEM1D_PROGRAM)};
             for (std::string& a : args)
                 argv.push_back(&a[0]);
@@ -76,12 +102,22 @@ protected:
             execv(FEM1D_PROGRAM, argv.data());
             _exit(127);
         }
+        return {child, run.out, run.err};
+    }
+    static bool Running(const Started& run)
+    {
+        siginfo_t info{};
+        return waitid(P_PID, run.pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+    }
+    Outcome Finish(const Started& run)
+    {
         int status = 0;
-        waitpid(child, &status, 0);
-        Outcome run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
-        fs::remove(out);
-        fs::remove(err);
-        return run;
+        waitpid(run.pid, &status, 0);
+        Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(run.out), ReadFile(run.err),
+                        WIFSIGNALED(status) ? WTERMSIG(status) : 0};
+        fs::remove(run.out);
+        fs::remove(run.err);
+        return outcome;
     }
     std::set<std::string> Files() const
     {
@@ -90,6 +126,9 @@ protected:
             names.insert(entry.path().filename().string());
         return names;
     }
+
+private:
+    int runs_ = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -137,6 +176,8 @@ const WrongFile kWrongFiles[] = {
     {"TooFew", kBar + "Convective (1, 2)\n",
      ":5: Convective: takes 3 parameters, not 2: write Convective (x, h, uinf)"},
     {"NoParameters", kBar + "Output ()\n", ":5: Output: takes 1 parameter, not 0: write Output (name)"},
+    {"OutputNamesAFolder", kBar + "Output (results/)\n",
+     ":5: Output: 'results/' names a folder, not a file: write Output (folder/name)"},
     {"ParametersMissing", kBar + "Source\n",
      ":5: Source: the parameters go in parentheses: write Source (f) or Source (f_start, f_end)"},
     {"CoefficientThreeValues", kBar + "Source (1, 2, 3)\n",
@@ -144,6 +185,25 @@ const WrongFile kWrongFiles[] = {
     {"EmptyParameter", "Equation (Diffusion)\nDomain (, 1)\n", ":2: Domain: x0 is missing (two commas in a row?)"},
     {"WordForNumber", "Equation (Diffusion)\nDomain (0, one)\n", ":2: Domain: x1 must be a number, not 'one'"},
     {"Infinite", kBar + "Source (inf)\n", ":5: Source: f must be a finite number, not 'inf'"},
+    // The reader drops spaces and "#" inside parentheses: 1#2 read as 12, 1 3 as 13.
+    {"HashInANumber", "Equation (Diffusion)\nDomain (0, 1#2)\n",
+     ":2: Domain: x1 is written '1#2', with a '#' inside, which the reader drops: write it without (a comment "
+     "starts with //)"},
+    {"SpaceInANumber", kBar + "Conductivity (1 3)\n",
+     ":5: Conductivity: a is written '1 3', with a space inside, which the reader drops: write it without spaces"},
+    {"SpaceInAnExponent", kBar + "#Point load: (0.5, 1 e3)\n",
+     ":5: #Point load: P is written '1 e3', with a space inside, which the reader drops: write it without spaces"},
+    {"SpaceInAWord", "Equation (Diff usion)\n",
+     ":1: Equation: the physics is written 'Diff usion', with a space inside, which the reader drops: write it "
+     "without spaces"},
+    {"SpaceInTheOutputName", kBar + "Output (my results)\n",
+     ":5: Output: the name is written 'my results', with a space inside, which the reader drops: write it without "
+     "spaces"},
+    // Not text at all.
+    {"NulByte", kBar + std::string("Source (1)\0\n", 12),
+     ":5: holds a NUL byte, so this is not a problem file (a problem file is text)"},
+    {"ControlCharacterOnTheFirstLine", "\x1f\x8b\x08 compressed\n",
+     ":1: holds the control character 0x1f, so this is not a problem file (a problem file is text)"},
     {"BeyondDouble", "Equation (Diffusion)\nDomain (0, 1e999)\n",
      ":2: Domain: x1 = '1e999' is beyond the range of double precision"},
     {"WrongWord", "Equation (Heat)\n", ":1: Equation: the physics must be Diffusion or Beam, not 'Heat'"},
@@ -217,6 +277,27 @@ const WrongFile kWrongFiles[] = {
      ":6: Solve: Modes needs a linear, symmetric problem, but Nonlinear is set at line 5"},
     {"ModesWithConvection", kBar + "Region (0, 0.5)\nConvection (1)\nSolve (Modes, 2)\n",
      ":7: Solve: Modes needs a linear, symmetric problem, but Convection is set at line 6"},
+    // Nonlinear conductivity. With every node fixed, u is the interpolant: u = -3x here, and at the last Gauss
+    // point, x = (1 + 1/sqrt 3)/2, 1 + u = -(1 + sqrt 3)/2.
+    {"ConductivityNegativeOnTheSolution",
+     "Equation (Diffusion)\nDomain (0, 1)\nElements (1)\nNonlinear (1)\n#Fixed value: (0, 0)\n#Fixed value: (1, -3)\n",
+     ":4: Nonlinear: the conductivity a(x)(1 + beta u) is -1.36603 at x = 0.788675 on the solution Newton's method "
+     "found, where u = -2.36603, and with beta = 1 it is positive only where u is above -1: such a solution is not "
+     "physical; lower |beta|, or the data that drive u there"},
+    // The same on [0.5, 1], one element whose region's Nonlinear command is named: u = -6 (x - 0.5) there.
+    {"ConductivityNegativeInARegion",
+     "Equation (Diffusion)\nDomain (0, 1)\nElements (2)\n#Fixed value: (0, 0)\nNonlinear (0.1)\nRegion (0.5, 1)\n"
+     "Nonlinear (1)\n#Fixed value: (0.5, 0)\n#Fixed value: (1, -3)\n",
+     ":7: Nonlinear: the conductivity a(x)(1 + beta u) is -1.36603 at x = 0.894338 on the solution Newton's method "
+     "found, where u = -2.36603, and with beta = 1 it is positive only where u is above -1: such a solution is not "
+     "physical; lower |beta|, or the data that drive u there"},
+    // One element, u(0) = 0, P = 1 at x = 1: the residual u1 (1 - u1/2) - 1 has no root, and Newton's first step
+    // reaches u1 = 1, where the conductivity 1 - u1 vanishes.
+    {"ConductivityVanishesOnNewtonsWay",
+     "Equation (Diffusion)\nDomain (0, 1)\nElements (1)\nNonlinear (-1)\n#Point load: (1, 1)\n#Fixed value: (0, 0)\n",
+     ":4: Nonlinear: Newton's method met a conductivity that vanishes or turns negative at x = 1: with beta = -1 "
+     "the conductivity a(x)(1 + beta u) vanishes where u = 1, and Newton's method, starting from u = 0 between the "
+     "fixed values, does not get past it: lower |beta|, or the data that drive u towards it"},
     {"MoreModesThanUnknowns",
      "Equation (Diffusion)\nDomain (0, 1)\nElements (2)\n#Fixed value: (0, 0)\nSolve (Modes, 5)\n",
      ":5: Solve: the problem has 2 free unknowns, so 1 to 2 modes can be asked for, not 5"},
@@ -233,7 +314,7 @@ const WrongFile kWrongFiles[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, WrongProblemFile, ::testing::ValuesIn(kWrongFiles),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // ---------------------------------------------------------------------------
 // What the language accepts besides the plain form.
@@ -247,6 +328,34 @@ TEST_F(ProgramTest, NamesAndWordsInAnyCaseCommentsTabsAndCarriageReturns)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(ReadFile(dir / "ok-reactions.csv"), "x,kind,reaction\n0,value,-2\n");
+}
+
+TEST_F(ProgramTest, AByteOrderMarkIsSkipped)
+{
+    Write("bom.fem", "\xEF\xBB\xBF"
+                     "Equation (Diffusion)\nDomain (0, 1)\nElements (2)\n#Fixed value: (0, 0)\n"
+                     "#Point load: (1, 2)\n");
+    const Outcome run = Fem1d({"-q", "bom.fem"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFile(dir / "bom-reactions.csv"), "x,kind,reaction\n0,value,-2\n");
+}
+
+TEST_F(ProgramTest, AFileThatIsNoProblemFileIsRefusedAtOnce)
+{
+    // /dev/zero has no end: read whole, it ended in "not enough memory".
+    const Outcome zeros = Fem1d({"/dev/zero"});
+    EXPECT_EQ(zeros.status, 1);
+    EXPECT_EQ(zeros.err,
+              "fem1d: /dev/zero:1: holds a NUL byte, so this is not a problem file (a problem file is text)\n");
+    EXPECT_EQ(Files(), std::set<std::string>{});
+    // More bytes than lines can be counted: refused by its size, unread.
+    std::ofstream(dir / "huge.fem").close();
+    fs::resize_file(dir / "huge.fem", 1ull << 31);
+    const Outcome huge = Fem1d({"huge.fem"});
+    EXPECT_EQ(huge.status, 1);
+    EXPECT_EQ(huge.err,
+              "fem1d: huge.fem: the file has 2147483648 bytes, more than a problem file may have (2147483647)\n");
+    EXPECT_EQ(Files(), std::set<std::string>{"huge.fem"});
 }
 
 // ---------------------------------------------------------------------------
@@ -297,6 +406,84 @@ TEST_F(ProgramTest, ReportGivesEachConditionItsCommandValueAndField)
         const Outcome run = Fem1d({"c.fem"});
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_NE(run.out.find(lines), std::string::npos) << run.out;
+    }
+}
+
+TEST_F(ProgramTest, LayersTheFinestMeshDoesNotResolveAreWarnedOf)
+{
+    const std::string ends = "#Fixed value: (0, 0)\n#Fixed value: (1, 1)\n";
+    const std::string diffusion = "Equation (Diffusion)\nDomain (0, 1)\n";
+    struct Case
+    {
+        const char* name;
+        std::string problem;
+        std::string warning; // empty: none
+    };
+    const Case cases[] = {
+        // Peclet number |b| h / (2 a) = 1000 / 100 / 2 = 5 in every element, first at x = h / 2;
+        // 1 / 500 would bring it to 1.
+        {"convection", diffusion + "Elements (100)\nConvection (1e3)\n" + ends,
+         "convection dominates 100 elements: the element's Peclet number |b| h / (2 a) reaches 5 at x = 0.005, so "
+         "the solution oscillates where it should have a boundary layer; about 500 uniform elements would resolve "
+         "it (or fewer, graded towards the layer)"},
+        // On the finest of four levels, h = 1/80: c h^2 / (6 a) = 1e8 / 6400 / 6 = 2604; sqrt(1e8 / 6) = 4082.5.
+        {"reaction, on the finest level", diffusion + "Elements (10)\nReaction (1e8)\nRefine (3)\n" + ends,
+         "reaction dominates 80 elements: the element's reaction number c h^2 / (6 a) reaches 2.6e+03 at x = "
+         "0.00625, so the solution oscillates where it should have a boundary layer; about 4083 uniform elements "
+         "would resolve it (or fewer, graded towards the layer)"},
+        // Peclet number 2.5 on the first level, 0.625 on the finest.
+        {"resolved on the finest level", diffusion + "Elements (10)\nConvection (50)\nRefine (2)\n" + ends, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Write("layer.fem", c.problem);
+        const Outcome quiet = Fem1d({"-q", "layer.fem"});
+        EXPECT_EQ(quiet.status, 0);
+        EXPECT_EQ(quiet.err, c.warning.empty() ? "" : "fem1d: layer.fem: warning: " + c.warning + "\n");
+        const Outcome report = Fem1d({"layer.fem"});
+        EXPECT_EQ(report.err, "");
+        EXPECT_EQ(report.out.find("Warning:") == std::string::npos, c.warning.empty()) << report.out;
+        if (!c.warning.empty())
+        {
+            EXPECT_NE(report.out.find("Warning:  " + c.warning + "\n"), std::string::npos) << report.out;
+        }
+    }
+}
+
+TEST_F(ProgramTest, NewtonsFailuresSayWhatInTheProblemStopsIt)
+{
+    // -u'' ~ 100 drives u towards 10, where with beta = -0.1 the conductivity vanishes.
+    const std::string problem = "Equation (Diffusion)\nDomain (0, 1)\nElements (20)\nNonlinear (-0.1)\n"
+                                "Source (100)\n#Fixed value: (0, 0)\n#Fixed value: (1, 0)\n";
+    const std::string cause = "with beta = -0.1 the conductivity a(x)(1 + beta u) vanishes where u = 10, and Newton's "
+                              "method, starting from u = 0 between the fixed values, ";
+    struct Case
+    {
+        const char* name;
+        std::string problem;
+        std::string start, end; // of the message, around the residuals
+    };
+    const Case cases[] = {
+        {"stalled", problem, "fem1d: p.fem:4: Nonlinear: Newton's method stalled at iteration ",
+         cause + "does not get past it: lower |beta|, or the data that drive u towards it\n"},
+        {"at the iteration limit", problem + "Newton (1e-12, 2)\n",
+         "fem1d: p.fem:8: Newton: Newton's method did not converge in 2 iterations: ",
+         ": raise maxit or tol, Newton (tol, maxit), or lower |beta|: " + cause +
+             "converges slowly where the data drive u towards it\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Write("p.fem", c.problem);
+        const Outcome run = Fem1d({"-q", "p.fem"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.rfind(c.start, 0), 0u) << run.err;
+        ASSERT_GE(run.err.size(), c.end.size());
+        EXPECT_EQ(run.err.substr(run.err.size() - c.end.size()), c.end) << run.err;
+        for (const char* word : {"tangent", "integrand", "dK", "term", "SolveNewton"})
+            EXPECT_EQ(run.err.find(word), std::string::npos) << word;
+        EXPECT_EQ(Files(), std::set<std::string>{"p.fem"});
     }
 }
 
@@ -359,6 +546,19 @@ const UsageCase kUsage[] = {
      {"-o", "nowhere/x", "good.fem"},
      2,
      "fem1d: nowhere/x.csv: cannot be written: No such file or directory\n"},
+    {"OutputNamesAFolder",
+     {"-o", "folder.fem/", "good.fem"},
+     2,
+     "fem1d: --output: 'folder.fem/' names a folder, not a file: give a prefix such as folder/name (see fem1d "
+     "--help)\n"},
+    {"OutputIsTheCurrentFolder",
+     {"-o", ".", "good.fem"},
+     2,
+     "fem1d: --output: '.' names a folder, not a file: give a prefix such as folder/name (see fem1d --help)\n"},
+    {"OutputNameTooLong",
+     {"-o", std::string(250, 'n'), "good.fem"},
+     2,
+     "fem1d: " + std::string(250, 'n') + "-reactions.csv: cannot be written: File name too long\n"},
     {"OutputIsAFolder",
      {"-o", "folder.fem/x", "good.fem"},
      2,
@@ -366,7 +566,7 @@ const UsageCase kUsage[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandLine, ::testing::ValuesIn(kUsage),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ProgramTest, HelpAndVersionOnStandardOutput)
 {
@@ -379,6 +579,26 @@ TEST_F(ProgramTest, HelpAndVersionOnStandardOutput)
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("fem1d ", 0), 0u);
     EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1);
+}
+
+TEST_F(ProgramTest, AReportToAFullDeviceIsAnError)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    Write("good.fem", kGood);
+    standardOutput = "/dev/full";
+    const std::string message = "fem1d: standard output: cannot be written: No space left on device\n";
+    const Outcome run = Fem1d({"good.fem"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, message);
+    // The files were complete before the report was written, and stay.
+    EXPECT_EQ(Files(), (std::set<std::string>{"good.fem", "good.csv", "good-reactions.csv"}));
+    for (const char* option : {"--help", "--version"})
+    {
+        const Outcome told = Fem1d({option});
+        EXPECT_EQ(told.status, 2) << option;
+        EXPECT_EQ(told.err, message) << option;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -430,6 +650,244 @@ TEST_F(ProgramTest, AnEarlierResultIsReplacedWholeOrKept)
     Write("p.fem", kGood + "Source (3)\n"); // now wrong: the source is given twice
     EXPECT_EQ(Fem1d({"-q", "p.fem"}).status, 1);
     EXPECT_EQ(ReadFile(dir / "p.csv"), before);
+}
+
+// ---------------------------------------------------------------------------
+// Running out of memory.
+
+TEST_F(ProgramTest, OutOfMemoryAnywhereIsTheDocumentedMessage)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here allows";
+#else
+    // 10^6 elements need some 250 MB; under these limits the memory runs out
+    // in the solve, the tables or the CSV formatted on several threads, or
+    // not at all. A thread left joinable, or an exception escaping one, ended
+    // the process (status 134).
+    Write("big.fem", "Equation (Diffusion)\nDomain (0, 1)\nElements (1000000)\n#Fixed value: (0, 0)\n"
+                     "#Fixed value: (1, 1)\nSource (1)\n");
+    int outOfMemory = 0;
+    for (rlim_t megabytes : {200, 250, 300})
+    {
+        SCOPED_TRACE(std::to_string(megabytes) + " MB");
+        const Outcome run = Fem1d({"-q", "big.fem"}, nullptr, megabytes << 20);
+        if (run.status == 0)
+        {
+            EXPECT_EQ(run.err, "");
+            fs::remove(dir / "big.csv");
+            fs::remove(dir / "big-reactions.csv");
+            continue;
+        }
+        ++outOfMemory;
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err,
+                  "fem1d: big.fem: not enough memory for this problem: use fewer elements or refinement levels\n");
+        EXPECT_EQ(Files(), std::set<std::string>{"big.fem"});
+    }
+    EXPECT_GT(outOfMemory, 0) << "no limit was low enough to test";
+#endif
+}
+
+// ---------------------------------------------------------------------------
+// The files at a prefix: one run's set, never the problem file or a
+// protected file, no temporary left.
+
+const std::string kModes = "Equation (Diffusion)\nDomain (0, 1)\nElements (8)\n#Fixed value: (0, 0)\n"
+                           "Solve (Modes, 2)\n";
+
+TEST_F(ProgramTest, ARunRemovesTheFilesAnEarlierRunLeftAtItsPrefix)
+{
+    Write("static.fem", kGood);
+    Write("modes.fem", kModes + "Refine (1)\n");
+    Write("p-notes.txt", "mine");
+    Write("p.csv.orig", "mine");
+    fs::create_directory(dir / "p.svg"); // a folder is not fem1d's
+    const std::set<std::string> others{"static.fem", "modes.fem", "p-notes.txt", "p.csv.orig", "p.svg"};
+    auto with = [&others](std::set<std::string> files)
+    {
+        files.insert(others.begin(), others.end());
+        return files;
+    };
+    ASSERT_EQ(Fem1d({"-q", "-o", "p", "static.fem"}).status, 0);
+    EXPECT_EQ(Files(), with({"p.csv", "p-reactions.csv"}));
+    ASSERT_EQ(Fem1d({"-q", "-o", "p", "modes.fem"}).status, 0);
+    EXPECT_EQ(Files(), with({"p.csv", "p-modes.csv", "p-convergence.csv"}));
+    EXPECT_EQ(ReadFile(dir / "p.csv").rfind("x,mode1,mode2\n", 0), 0u);
+    ASSERT_EQ(Fem1d({"-q", "-o", "p", "static.fem"}).status, 0);
+    EXPECT_EQ(Files(), with({"p.csv", "p-reactions.csv"}));
+    EXPECT_EQ(ReadFile(dir / "p-notes.txt"), "mine");
+}
+
+TEST_F(ProgramTest, ARunWaitsForTheRunWritingAtItsPrefix)
+{
+    Write("p.fem", kGood);
+    // Another run holds the prefix: this one must wait, writing nothing.
+    const int held = open((dir / "p.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    const Started waiting = Start({"-q", "p.fem"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(Running(waiting)) << "the run did not wait";
+    EXPECT_FALSE(fs::exists(dir / "p.csv"));
+    close(held);
+    const Outcome run = Finish(waiting);
+    EXPECT_EQ(run.status, 0) << run.err;
+    // The lock file goes with the run that held it last.
+    EXPECT_EQ(Files(), (std::set<std::string>{"p.fem", "p.csv", "p-reactions.csv"}));
+}
+
+TEST_F(ProgramTest, ConcurrentRunsAtOnePrefixLeaveOneRunsFiles)
+{
+    // Static and modal runs at one prefix, started together: whichever ends
+    // last, its files are the set, each of its kind. Three, so that one
+    // may wait for a lock file that the run before removes.
+    const std::string large = "Equation (Diffusion)\nDomain (0, 1)\nElements (20000)\n#Fixed value: (0, 0)\n";
+    Write("static.fem", large + "Source (1)\n");
+    Write("modes.fem", large + "Solve (Modes, 2)\n");
+    for (int trial = 0; trial < 6; ++trial)
+    {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        const char* first = trial % 2 == 0 ? "static.fem" : "modes.fem";
+        const char* second = trial % 2 == 0 ? "modes.fem" : "static.fem";
+        std::vector<Started> runs;
+        for (const char* problem : {first, second, first})
+            runs.push_back(Start({"-q", "-o", "p", problem}));
+        for (const Started& run : runs)
+            EXPECT_EQ(Finish(run).status, 0);
+        const bool modal = ReadFile(dir / "p.csv").rfind("x,mode1,mode2\n", 0) == 0;
+        EXPECT_EQ(Files(), (std::set<std::string>{"static.fem", "modes.fem", "p.csv",
+                                                  modal ? "p-modes.csv" : "p-reactions.csv"}));
+    }
+}
+
+TEST_F(ProgramTest, SignalsWhileWritingLeaveNoTemporaries)
+{
+    // 4 10^5 elements: some 16 MB of CSV, written while the signal comes.
+    Write("big.fem", "Equation (Diffusion)\nDomain (0, 1)\nElements (400000)\n#Fixed value: (0, 0)\n"
+                     "Source (1)\n");
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+    {
+        SCOPED_TRACE(strsignal(signal));
+        bool signalled = false;
+        for (int attempt = 0; attempt < 5 && !signalled; ++attempt)
+        {
+            const Started run = Start({"-q", "big.fem"});
+            // The first temporary file says that the writing has begun.
+            while (!signalled && Running(run))
+            {
+                for (const std::string& name : Files())
+                    signalled = signalled || name.find(".tmp-") != std::string::npos;
+                if (signalled)
+                    kill(run.pid, signal);
+                else
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            const Outcome outcome = Finish(run);
+            if (signalled)
+            {
+                EXPECT_EQ(outcome.signal, signal) << "status " << outcome.status << ": " << outcome.err;
+            }
+            for (const char* written : {"big.csv", "big-reactions.csv"})
+                fs::remove(dir / written);
+            EXPECT_EQ(Files(), std::set<std::string>{"big.fem"});
+        }
+        EXPECT_TRUE(signalled) << "every run ended before its writing could be signalled";
+    }
+}
+
+TEST_F(ProgramTest, AReportToAReaderThatWentAwayLeavesTheFilesAndNoLock)
+{
+    // A pipe whose reading end is closed: the report's first write raises SIGPIPE.
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    Write("p.fem", kGood);
+    standardOutput = "/dev/fd/" + std::to_string(ends[1]);
+    const Outcome run = Fem1d({"p.fem"});
+    close(ends[1]);
+    EXPECT_EQ(run.signal, SIGPIPE) << run.status << ": " << run.err;
+    EXPECT_EQ(Files(), (std::set<std::string>{"p.fem", "p.csv", "p-reactions.csv"}));
+}
+
+TEST_F(ProgramTest, TheTemporariesOfAStoppedRunGoAtTheNextRunAtItsPrefix)
+{
+    Write("p.fem", kGood);
+    const std::set<std::string> stale{"p.csv.tmp-AbC123", "p-modes.csv.tmp-x1Y2z3", "p.svg.tmp-a1b2c3.gp.tmp-QqQqQq"};
+    const std::set<std::string> others{"p.csv.tmp-abc", "p.csv.tmp-AbC1234", "q.csv.tmp-AbC123", "p.fem"};
+    for (const std::set<std::string>* names : {&stale, &others})
+        for (const std::string& name : *names)
+            if (name != "p.fem")
+                Write(name, "left");
+    ASSERT_EQ(Fem1d({"-q", "p.fem"}).status, 0);
+    std::set<std::string> expected = others;
+    expected.insert({"p.csv", "p-reactions.csv"});
+    EXPECT_EQ(Files(), expected);
+}
+
+TEST_F(ProgramTest, TheProblemFileIsNeverAnOutput)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> args;
+        const char* problemFile;
+        const char* alsoNamed; // a hard link to it, or null
+        std::string path;      // of the output that is the problem file, as the message names it
+    };
+    const Case cases[] = {
+        {"its own results", {"in.csv"}, "in.csv", nullptr, "in.csv"},
+        {"another spelling", {"-o", "./sub/../in", "in.csv"}, "in.csv", nullptr, "./sub/../in.csv"},
+        {"a hard link", {"-o", "linked", "in.fem"}, "in.fem", "linked.csv", "linked.csv"},
+        {"an earlier run's file", {"-o", "p", "p-modes.csv"}, "p-modes.csv", nullptr, "p-modes.csv"},
+    };
+    fs::create_directory(dir / "sub");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Write(c.problemFile, kGood);
+        if (c.alsoNamed != nullptr)
+            fs::create_hard_link(dir / c.problemFile, dir / c.alsoNamed);
+        const std::set<std::string> before = Files();
+        const Outcome run = Fem1d(c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "fem1d: " + c.path +
+                               ": is the problem file itself, and a run at this prefix replaces or removes it: "
+                               "choose another prefix (-o, or Output in the file)\n");
+        EXPECT_EQ(ReadFile(dir / c.problemFile), kGood);
+        EXPECT_EQ(Files(), before);
+        fs::remove(dir / c.problemFile);
+        if (c.alsoNamed != nullptr)
+            fs::remove(dir / c.alsoNamed);
+    }
+}
+
+TEST_F(ProgramTest, AWriteProtectedFileAtThePrefixIsKept)
+{
+    Write("p.fem", kGood);
+    for (const char* name : {"p.csv", "p-modes.csv"}) // replaced, or removed as an earlier run's
+    {
+        SCOPED_TRACE(name);
+        Write(name, "kept");
+        fs::permissions(dir / name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        const Outcome run = Fem1d({"-q", "p.fem"});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "fem1d: " + std::string(name) +
+                               ": is write-protected, and a run at this prefix would replace or remove it: make it "
+                               "writable, or choose another prefix\n");
+        EXPECT_EQ(ReadFile(dir / name), "kept");
+        EXPECT_EQ(Files(), (std::set<std::string>{"p.fem", name}));
+        fs::remove(dir / name);
+    }
+}
+
+TEST_F(ProgramTest, TemporaryNamesFitTheLongestFileName)
+{
+    // PREFIX-reactions.csv of 254 bytes: its temporary's name must stay within 255.
+    const std::string prefix(240, 'n');
+    Write("p.fem", kGood);
+    const Outcome run = Fem1d({"-q", "-o", prefix, "p.fem"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Files(), (std::set<std::string>{"p.fem", prefix + ".csv", prefix + "-reactions.csv"}));
 }
 
 } // namespace

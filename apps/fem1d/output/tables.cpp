@@ -102,21 +102,14 @@ Table ModalNodeTable(const Results& results)
     for (int k = 0; k < m.modeCount(); ++k)
     {
         const double* U = m.shape(k).unknowns().data();
+        // The library signs each shape (ModeShapeSign); the table scales it only.
         double largest = 0.0;
         for (int i = 0; i < points; ++i)
             largest = std::max(largest, std::fabs(U[ValueUnknown(d, i)]));
-        // Peaks equal but for rounding (symmetric shapes) take the first one's sign.
-        double scale = largest;
-        for (int i = 0; i < points; ++i)
-            if (std::fabs(U[ValueUnknown(d, i)]) >= largest * (1.0 - 1e-9))
-            {
-                scale = std::copysign(largest, U[ValueUnknown(d, i)]);
-                break;
-            }
         const std::string name = "mode" + std::to_string(k + 1);
         Column shape = NumberColumn(name.c_str(), points);
         for (int i = 0; i < points; ++i)
-            shape.values.push_back(scale > 0.0 || scale < 0.0 ? U[ValueUnknown(d, i)] / scale : 0.0);
+            shape.values.push_back(largest > 0.0 ? U[ValueUnknown(d, i)] / largest : 0.0);
         t.columns.push_back(std::move(shape));
     }
     return t;

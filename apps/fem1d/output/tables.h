@@ -31,8 +31,8 @@ struct Table
 // orders 2 and 3 included. Static Diffusion: x, u, dudx, flux = -a(x, u) u';
 // static Beam: x, w, slope, moment = EI w'', shear = (EI w'')' (the flux,
 // moment and shear of physics/derivedquantities); Modes: x and
-// each mode's shape, scaled to a largest magnitude of 1 with the first entry
-// of that magnitude (to 1e-9) positive. At a node shared by two elements a
+// each mode's shape as the library signs it (ModeShapeSign), scaled to a
+// largest magnitude of 1. At a node shared by two elements a
 // derivative column holds the mean of its two one-sided values.
 Table NodeTable(const Results& results);
 // x, kind (value or slope), reaction: one row per fixed value or slope, in

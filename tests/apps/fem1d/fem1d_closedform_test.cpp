@@ -311,23 +311,25 @@ TEST(Modes, FixedFreeBarQuarterWaves)
     }
 }
 
-TEST(Modes, ShapesPeakAtOnePositive)
+TEST(Modes, ShapesPeakAtOnePositiveAtTheirFirstPeak)
 {
+    // Simply supported: the shapes sin(n pi x / L), whose first peak is at L / (2n).
     const Solved s("Equation (Beam)\nDomain (0, 1.5)\nElements (20)\nRigidity (3)\nMass (2)\n#Fixed value: (0, 0)\n"
                    "#Fixed value: (1.5, 0)\nSolve (Modes, 4)\n");
     for (std::size_t k = 1; k <= 4; ++k)
     {
         const std::vector<double>& v = s.nodes[k].values;
         double largest = 0;
-        std::size_t first = 0;
-        for (std::size_t i = 0; i < v.size(); ++i)
-            if (std::fabs(v[i]) > largest * (1 + 1e-9))
-            {
-                largest = std::fabs(v[i]);
-                first = i;
-            }
-        EXPECT_NEAR(largest, 1.0, 1e-9) << "mode " << k;
-        EXPECT_GT(v[first], 0.0) << "mode " << k;
+        for (double value : v)
+            largest = std::max(largest, std::fabs(value));
+        EXPECT_NEAR(largest, 1.0, 1e-15) << "mode " << k;
+        // Scaled, as the table is, by the largest magnitude at the nodes.
+        const auto shape = [&](double x) { return std::sin(k * kPi * x / 1.5); };
+        double nodalLargest = 0;
+        for (double x : s.nodes[0].values)
+            nodalLargest = std::max(nodalLargest, std::fabs(shape(x)));
+        ExpectColumn(
+            s, k, [&](double x) { return shape(x) / nodalLargest; }, 1e-3);
     }
 }
 

@@ -117,6 +117,8 @@ private:
         files_.write(prefix + ".csv", CsvText(nodes_));
         if (results_.staticSolution)
             files_.write(prefix + "-reactions.csv", CsvText(ReactionTable(results_)));
+        if (!problem_.valuePoints.empty())
+            files_.write(prefix + "-values.csv", CsvText(ValueTable(results_, nodes_)));
         if (results_.modalSolution)
             files_.write(prefix + "-modes.csv", CsvText(ModeTable(results_)));
         if (problem_.refineLevels > 0)

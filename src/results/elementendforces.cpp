@@ -244,13 +244,13 @@ double ElementEndForces::residual(int e, ElementEnd end, UnknownKind kind) const
 double ElementEndForces::flux(int e, ElementEnd end) const
 {
     const double r = residual(e, end, UnknownKind::Value);
-    return end == ElementEnd::Start ? r : -r;
+    return end == ElementEnd::Start ? r : 0.0 - r; // no -0 where r is 0
 }
 
 double ElementEndForces::moment(int e, ElementEnd end) const
 {
     const double r = residual(e, end, UnknownKind::Slope);
-    return end == ElementEnd::Start ? -r : r;
+    return end == ElementEnd::Start ? 0.0 - r : r;
 }
 
 } // namespace fem1d

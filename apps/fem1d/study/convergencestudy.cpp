@@ -97,6 +97,8 @@ Results SolveProblem(const Problem& problem)
             mesh = Refined(*mesh, problem, level);
         SolveLevel(level, mesh, results);
     }
+    if (results.staticSolution)
+        results.derived = std::make_unique<DerivedQuantities>(problem, *results.model, *results.staticSolution);
     return results;
 }
 

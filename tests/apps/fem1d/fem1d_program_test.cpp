@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -127,7 +128,8 @@ const WrongFile kWrongFiles[] = {
     {"Unknown", kBar + "Temperature (2)\n",
      ":5: unknown command 'Temperature' (the commands are Equation, Domain, Elements, Grading, Element, Region, "
      "Conductivity, Nonlinear, Convection, Reaction, Source, Capacity, Rigidity, Foundation, Load, Mass, #Fixed "
-     "value:, #Fixed slope:, #Point load:, #Point moment:, Spring, Convective, Solve, Newton, Refine and Output)"},
+     "value:, #Fixed slope:, #Point load:, #Point moment:, Spring, Convective, #Value at:, Solve, Newton, Refine and "
+     "Output)"},
     {"NoParentheses", "Equation (Diffusion)\nDomain (0, 1)\nElements 10\n",
      ":3: unknown command 'Elements10': parameters go in parentheses, as in Elements (n)"},
     {"HeaderWithoutParentheses", kBar + "#Point load: 1, 2\n",
@@ -167,6 +169,8 @@ const WrongFile kWrongFiles[] = {
     {"RefineTooFine", "Equation (Diffusion)\nDomain (0, 1)\nElements (1000000)\n#Fixed value: (0, 0)\nRefine (10)\n",
      ":5: Refine: 10 levels from 1000000 elements need 1024000000 on the finest mesh, above the limit of 100000000"},
     {"SpringNotPositive", kBar + "Spring (1, 0)\n", ":5: Spring: k must be positive, not 0"},
+    {"ValueAtTwoNumbers", kBar + "#Value at: (0.5, 1)\n",
+     ":5: #Value at: takes 1 parameter, not 2: write #Value at: (x)"},
     // Commands that do not fit the rest of the problem.
     {"NoEquation", "Domain (0, 1)\nElements (2)\n",
      ": no Equation command: add Equation (Diffusion) or Equation (Beam)"},
@@ -187,6 +191,9 @@ const WrongFile kWrongFiles[] = {
      ":5: Rigidity: belongs to Equation (Beam), but this problem is Diffusion (line 1)"},
     {"DiffusionCoefficientOnBeam", kBeam + "Conductivity (2)\n",
      ":4: Conductivity: belongs to Equation (Diffusion), but this problem is Beam (line 1)"},
+    {"ValueAtOutside", kBar + "#Value at: (1.5)\n", ":5: #Value at: x = 1.5 lies outside the domain [0, 1]"},
+    {"ValueAtTwice", kBar + "#Value at: (0.3)\n#Value at: (0.3)\n",
+     ":6: #Value at: x = 0.3 is given twice (first at line 5)"},
     {"ConvectiveInside", kBar + "Convective (0.5, 1, 0)\n",
      ":5: Convective: x = 0.5 is not an end of the domain [0, 1]: a convective condition acts through x0 or x1"},
     {"SameConditionTwice", kBar + "#Point load: (1, 2)\n#Point load: (1, 3)\n",
@@ -263,8 +270,8 @@ TEST_F(ProgramTest, ReportOnStandardOutputFilesNamedAfterTheProblem)
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out.rfind("fem1d wall.fem\n", 0), 0u) << run.out;
     EXPECT_NE(run.out.find("Written:  wall.csv, wall-reactions.csv\n"), std::string::npos) << run.out;
-    // u = x (1 - x) exact at the nodes; u' one-sided at the ends, the mean of both sides between.
-    EXPECT_EQ(ReadFile(dir / "wall.csv"), "x,u,dudx,flux\n0,0,0.5,-0.5\n0.5,0.25,0,0\n1,0,-0.5,0.5\n");
+    // u = x (1 - x), u' = 1 - 2x and the flux -u', all exact at the nodes.
+    EXPECT_EQ(ReadFile(dir / "wall.csv"), "x,u,dudx,flux\n0,0,1,-1\n0.5,0.25,0,0\n1,0,-1,1\n");
     EXPECT_EQ(Files(), (std::set<std::string>{"wall.fem", "wall.csv", "wall-reactions.csv"}));
 }
 
@@ -298,6 +305,109 @@ TEST_F(ProgramTest, ReportGivesEachConditionItsCommandValueAndField)
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_NE(run.out.find(lines), std::string::npos) << run.out;
     }
+}
+
+// Reads a CSV file of numbers and words: its rows after the header, split.
+std::vector<std::vector<std::string>> CsvRows(const std::string& text, std::string& header)
+{
+    std::istringstream lines(text);
+    std::getline(lines, header);
+    std::vector<std::vector<std::string>> rows;
+    for (std::string line; std::getline(lines, line);)
+    {
+        rows.emplace_back();
+        std::istringstream fields(line);
+        for (std::string field; std::getline(fields, field, ',');)
+            rows.back().push_back(field);
+    }
+    return rows;
+}
+
+TEST_F(ProgramTest, ValuesAtAnyPointOnEachSide)
+{
+    // A cantilever, EI = 2, q = -3 on [0, 2], P = 5 at 1: V = 3 (2 - x) - 5 [x < 1],
+    // M = -1.5 (2 - x)^2 + 5 max(0, 1 - x); with m = min(x, 1),
+    // EI w' = 0.5 ((2 - x)^3 - 8) + 5 (m - m^2 / 2) and
+    // EI w = (16 - (2 - x)^4) / 8 - 4 x + 5 (m^2 / 2 - m^3 / 6) + 2.5 max(0, x - 1).
+    Write("v.fem", "Equation (Beam)\nDomain (0, 2)\nElements (4)\nRigidity (2)\nLoad (-3)\n#Fixed value: (0, 0)\n"
+                   "#Fixed slope: (0, 0)\n#Point load: (1, 5)\n#Value at: (1.3)\n#Value at: (0)\n#Value at: (1)\n"
+                   "#Value at: (2)\n");
+    const Outcome run = Fem1d({"v.fem"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Written:  v.csv, v-reactions.csv, v-values.csv\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Values at the #Value at: points:\n  x = 1.3        both   w = -0.406673, slope = "
+                           "-0.66425, moment = -0.735, shear = 2.1\n"),
+              std::string::npos)
+        << run.out;
+    std::string header;
+    const auto rows = CsvRows(ReadFile(dir / "v-values.csv"), header);
+    EXPECT_EQ(header, "x,side,w,slope,moment,shear");
+    ASSERT_EQ(rows.size(), 5u);
+    const char* sides[] = {"both", "right", "left", "right", "left"};
+    for (std::size_t r = 0; r < rows.size(); ++r)
+    {
+        ASSERT_EQ(rows[r].size(), 6u);
+        EXPECT_EQ(rows[r][1], sides[r]);
+        const double x = std::stod(rows[r][0]), m = std::min(x, 1.0);
+        const bool before = x < 1 || (x == 1 && rows[r][1] == "left");
+        const double w =
+            ((16 - std::pow(2 - x, 4)) / 8 - 4 * x + 5 * (m * m / 2 - m * m * m / 6) + 2.5 * std::max(0.0, x - 1)) / 2;
+        const double slope = (0.5 * (std::pow(2 - x, 3) - 8) + 5 * (m - m * m / 2)) / 2;
+        const double moment = -1.5 * (2 - x) * (2 - x) + 5 * std::max(0.0, 1 - x);
+        const double shear = 3 * (2 - x) - (before ? 5 : 0);
+        EXPECT_NEAR(std::stod(rows[r][2]), w, 1e-14) << x;
+        EXPECT_NEAR(std::stod(rows[r][3]), slope, 1e-14) << x;
+        EXPECT_NEAR(std::stod(rows[r][4]), moment, 1e-13) << x;
+        EXPECT_NEAR(std::stod(rows[r][5]), shear, 1e-13) << x;
+    }
+}
+
+TEST_F(ProgramTest, ReactionsOfSpringsAndConvectiveEndsBalanceTheLoads)
+{
+    // A bar held by a spring k = 3 at 0, loaded by 1 at 0.5, cooled through h = 2 into 0.5 at 1:
+    // u(0) = 3/11 and u(1) = 6.5/11, so the spring exerts -9/11 and the film -2/11.
+    Write("b.fem", "Equation (Diffusion)\nDomain (0, 1)\nElements (4)\nSpring (0, 3)\n#Point load: (0.5, 1)\n"
+                   "Convective (1, 2, 0.5)\n");
+    const Outcome run = Fem1d({"b.fem"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string header;
+    const auto rows = CsvRows(ReadFile(dir / "b-reactions.csv"), header);
+    EXPECT_EQ(header, "x,kind,reaction");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0] + "," + rows[0][1], "0,spring");
+    EXPECT_NEAR(std::stod(rows[0][2]), -9.0 / 11, 1e-15);
+    EXPECT_EQ(rows[1][0] + "," + rows[1][1], "1,convective");
+    EXPECT_NEAR(std::stod(rows[1][2]), -2.0 / 11, 1e-15);
+    EXPECT_NE(run.out.find("Balance of the whole domain:\n"
+                           "                         force\n"
+                           "  Source                 0\n"
+                           "  point loads            1\n"
+                           "  loads                  1\n"
+                           "  springs                -0.818182\n"
+                           "  convective ends        -0.181818\n"
+                           "  reactions              -1\n"
+                           "  sum                    "),
+              std::string::npos)
+        << run.out;
+}
+
+TEST_F(ProgramTest, ReportEchoesTheDataAsRead)
+{
+    // "Rigidity (2,1e6)", a decimal comma, is two values: a taper the echo shows at once.
+    Write("e.fem", "Equation (Beam)\nDomain (0, 2)\nElements (4)\nRigidity (2,1e6)\nRegion (1, 2)\nLoad (-3)\n"
+                   "#Fixed value: (0, 0)\n#Fixed slope: (0, 0)\n");
+    const Outcome run = Fem1d({"e.fem"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Data:\n"
+                           "  the whole domain [0, 2]:\n"
+                           "    EI = 2 -> 1e+06, linear, on [0, 2]       line 4\n"
+                           "    k = 0, constant                          default\n"
+                           "    q = 0, constant                          default\n"
+                           "  Region [1, 2], line 5:\n"
+                           "    q = -3, constant                         line 6\n"
+                           "Mesh:"),
+              std::string::npos)
+        << run.out;
 }
 
 TEST_F(ProgramTest, OutputCommandAndOptionChooseThePrefix)

@@ -136,7 +136,7 @@ private:
             Say("gnuplot is not installed, so " + plot +
                 " is not written (install the Debian package gnuplot-nox); the CSV files are");
         else
-            PlotResults(gnuplot, results_, nodes_, files_.reserve(plot), plot);
+            files_.write(plot, PlotSvg(gnuplot, results_, nodes_, plot));
     }
 
     void report()

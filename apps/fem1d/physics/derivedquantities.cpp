@@ -50,4 +50,37 @@ StaticValues DerivedQuantities::inside(int e, double x) const
     return v;
 }
 
+StaticValues DerivedQuantities::statics(int e, double x) const
+{
+    StaticValues v = inside(e, x);
+    const StaticValues start = atEnd(e, ElementEnd::Start);
+    const double a = solution_.discretisation().mesh().node(e), s = x - a;
+    const Coefficients& c = coefficientsIn(e);
+    const bool beam = problem_.physics == Physics::Beam;
+    // The distributed force at t: polynomials of degree 4 at most, so that
+    // 3-point Gauss integrates them, and t times them, exactly.
+    const auto force = [&](double t)
+    {
+        const double u = solution_.evaluateIn(e, t, 0);
+        return beam ? c.q(t) - c.k(t) * u : c.f(t) - c.b(t) * solution_.evaluateIn(e, t, 1) - c.c(t) * u;
+    };
+    const double points[] = {-0.7745966692414834, 0.0, 0.7745966692414834};
+    const double weights[] = {5.0 / 9.0, 8.0 / 9.0, 5.0 / 9.0};
+    double resultant = 0.0, lever = 0.0;
+    for (int k = 0; k < 3; ++k)
+    {
+        const double t = a + 0.5 * s * (1.0 + points[k]);
+        resultant += 0.5 * s * weights[k] * force(t);
+        lever += 0.5 * s * weights[k] * (x - t) * force(t);
+    }
+    if (!beam)
+    {
+        v.flux = start.flux + resultant;
+        return v;
+    }
+    v.shear = start.shear + resultant;
+    v.moment = start.moment + start.shear * s + lever;
+    return v;
+}
+
 } // namespace fem1d::app

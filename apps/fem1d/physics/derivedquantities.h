@@ -42,6 +42,14 @@ public:
     StaticValues atEnd(int e, ElementEnd end) const;
     // x within element e or at its ends.
     StaticValues inside(int e, double x) const;
+    // At x in element e by the element's statics from its start: the flux
+    // q(a) + the integral of f - b u' - c u from a to x (Diffusion), the
+    // shear V(a) + the integral of q - k w and the moment M(a) + V(a)(x - a)
+    // + the integral of (x - t)(q - k w) (Beam), the field's terms from the
+    // element's field. At the element's end it meets the end's value to the
+    // rounding of the integrals: curves of the flux, moment and shear
+    // without kinks at the nodes. The field and its derivative as inside.
+    StaticValues statics(int e, double x) const;
     const ElementEndForces& endForces() const { return forces_; }
 
 private:

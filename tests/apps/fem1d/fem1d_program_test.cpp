@@ -532,6 +532,75 @@ TEST_F(ProgramTest, AFailingPlotLeavesNoFileBehind)
     EXPECT_EQ(Files(), (std::set<std::string>{"p.fem", "bin"}));
 }
 
+// Names that a script would read as commands, quotes, escapes or another
+// encoding: the plot is drawn all the same, and nothing but the output
+// files appears (nor stays in the temporary directory).
+TEST_F(ProgramTest, HostileNamesReachNoInterpreter)
+{
+    if (std::system("command -v gnuplot >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "gnuplot is not installed";
+    const std::string names[] = {
+        "a\nsystem \"touch PWNED\"\nset output \"b.fem",
+        "q'uo\"te''.fem",
+        "back\\slash\\\\.fem",
+        "semi;colon; system('touch PWNED').fem",
+        "$(touch PWNED)`touch PWNED`.fem",
+        "\xff\xfe latin \xe9\x80.fem",
+    };
+    fs::create_directory(dir / "tmp");
+    setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+    for (const std::string& name : names)
+    {
+        Write(name, kGood);
+        const Outcome run = Fem1d({"-q", "--plot", name});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const std::string stem = fs::path(name).stem().string();
+        EXPECT_EQ(Files(), (std::set<std::string>{name, stem + ".csv", stem + "-reactions.csv", stem + ".svg", "tmp"}));
+        const std::string svg = ReadFile(dir / (stem + ".svg"));
+        EXPECT_NE(svg.find("</svg>"), std::string::npos);
+        EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+        for (const std::string& file : {name, stem + ".csv", stem + "-reactions.csv", stem + ".svg"})
+            fs::remove(dir / file);
+    }
+    // The same through the prefix of -o.
+    Write("p.fem", kGood);
+    const std::string prefix = "x\nsystem 'touch PWNED' ;$(id)\\\xff";
+    EXPECT_EQ(Fem1d({"-q", "--plot", "-o", prefix, "p.fem"}).status, 0);
+    EXPECT_EQ(Files(),
+              (std::set<std::string>{"p.fem", prefix + ".csv", prefix + "-reactions.csv", prefix + ".svg", "tmp"}));
+    unsetenv("TMPDIR");
+}
+
+// gnuplot runs in a directory of its own with a script of fixed text and
+// numbers, and cannot start another program: a stand-in that records where
+// it ran and what it read, then tries to run one.
+TEST_F(ProgramTest, GnuplotRunsApartAndCannotStartPrograms)
+{
+    fs::create_directories(dir / "bin");
+    fs::create_directories(dir / "tmp");
+    const std::string d = dir.string();
+    Write("bin/gnuplot", "#!/bin/sh\npwd > '" + d + "/cwd'\n" +
+                             "while IFS= read -r l; do echo \"$l\"; done < plot.gp > '" + d + "/script'\n" +
+                             "echo '<svg></svg>' > plot.svg\n/bin/touch '" + d + "/forked'\n");
+    fs::permissions(dir / "bin" / "gnuplot", fs::perms::owner_all);
+    const std::string name = "it's; $(touch PWNED).fem";
+    Write(name, kGood);
+    setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+    const Outcome run = Fem1d({"--plot", name}, (dir / "bin").c_str());
+    unsetenv("TMPDIR");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.rfind("fem1d: it's; $(touch PWNED).svg: gnuplot failed", 0), 0u) << run.err;
+    EXPECT_FALSE(fs::exists(dir / "forked"));
+    EXPECT_EQ(ReadFile(dir / "cwd").rfind((dir / "tmp" / "fem1d-plot-").string(), 0), 0u) << ReadFile(dir / "cwd");
+    const std::string script = ReadFile(dir / "script");
+    EXPECT_NE(script.find("set output 'plot.svg'"), std::string::npos) << script;
+    EXPECT_NE(script.find("title 'it?s? ?(touch PWNED).fem'"), std::string::npos) << script;
+    EXPECT_EQ(script.find(dir.string()), std::string::npos) << script;
+    EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+    EXPECT_EQ(Files(), (std::set<std::string>{name, "bin", "tmp", "cwd", "script"}));
+}
+
 TEST_F(ProgramTest, AnEarlierResultIsReplacedWholeOrKept)
 {
     Write("p.fem", kGood);

@@ -275,8 +275,8 @@ std::string ModalPanel(const Results& r, GnuplotRun& run)
 }
 
 // The convergence panel: each series' changes against h, and a line of the
-// expected order through the finest change; empty where no change is
-// positive (nothing to draw on log axes).
+// expected order; empty where no finest change is positive (nothing to
+// draw on log axes).
 std::string ConvergencePanel(const Results& r, GnuplotRun& run)
 {
     const bool modes = r.modalSolution != nullptr;
@@ -291,8 +291,14 @@ std::string ConvergencePanel(const Results& r, GnuplotRun& run)
             rows.back().push_back(c > 0.0 && std::isfinite(c) ? c : NAN);
         }
     }
-    const double h = rows.back()[0], finest = rows.back()[1];
-    if (!(finest > 0.0))
+    // The line of the expected order runs a factor 4 below the smallest
+    // of the finest changes, beside the data rather than over it.
+    const double h = rows.back()[0];
+    double finest = HUGE_VAL;
+    for (std::size_t k = 1; k < rows.back().size(); ++k)
+        if (rows.back()[k] > 0.0)
+            finest = std::min(finest, rows.back()[k] / 4);
+    if (!(finest < HUGE_VAL))
         return "";
     const int order = modes ? OmegaOrder(*r.problem) : (r.problem->hermite ? 4 : r.problem->order + 1);
     const double h0 = rows.front()[0];

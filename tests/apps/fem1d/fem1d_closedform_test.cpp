@@ -546,6 +546,26 @@ TEST(Beam, FineCantileverHasNoRoundOffInItsMomentAndShear)
     EXPECT_LT(worst, 1e-9 * 6000);
 }
 
+TEST(Beam, StaticsInsideTheElementsFollowTheLoad)
+{
+    // A cantilever of EI = 1 on [0, 2] under q = -(1 + x): V(x) = (2 - x) + (4 - x^2) / 2 and
+    // M(x) = -((2 - x)^2 / 2 + 2 (2 - x) - (8 - x^3) / 6), whose quadratic and cubic parts
+    // the element's field (w'' linear) cannot follow: the plot's curves take them from statics.
+    const Solved s("Equation (Beam)\nDomain (0, 2)\nElements (4)\nLoad (-1, -3)\n#Fixed value: (0, 0)\n"
+                   "#Fixed slope: (0, 0)\n");
+    const auto V = [](double x) { return (2 - x) + (4 - x * x) / 2; };
+    const auto M = [](double x) { return -((2 - x) * (2 - x) / 2 + 2 * (2 - x) - (8 - x * x * x) / 6); };
+    const Mesh& mesh = s.results.model->discretisation().mesh();
+    for (int e = 0; e < mesh.elementCount(); ++e)
+        for (double t : {0.0, 0.3, 0.5, 0.9, 1.0})
+        {
+            const double x = mesh.node(e) + t * mesh.elementLength(e);
+            const StaticValues v = s.results.derived->statics(e, x);
+            EXPECT_NEAR(v.shear, V(x), 1e-13) << x;
+            EXPECT_NEAR(v.moment, M(x), 1e-13) << x;
+        }
+}
+
 // Loads and reactions, every kind, sum to zero: forces, and for beams their
 // moments, on every static example and on problems with the other kinds.
 struct BalanceCase

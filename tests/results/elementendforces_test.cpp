@@ -65,17 +65,18 @@ TEST(ElementEndForces, DiffusionFluxesAreExactAtEveryElementEnd)
     }
 }
 
-// The cantilever of the README on 10^5 Hermite elements: under q, clamped at
-// 0, M = q (L - x)^2 / 2 and V = -q (L - x). The element matrices carry some
-// 1e21, the unknowns some 1e-3: their rounding alone would put hundreds of
-// newtons into the shear of the element's field or of its equilibrium.
+// The cantilever of the README on 2 10^4 Hermite elements: under q, clamped
+// at 0, M = q (L - x)^2 / 2 and V = -q (L - x). The element matrices carry
+// some 1e19, the unknowns some 1e-3: their rounding alone would put newtons
+// into the shear of the element's field or of its equilibrium (hundreds on
+// 10^5 elements, which the program's test takes).
 TEST(ElementEndForces, FineCantileverHasNoRoundOffInItsMomentAndShear)
 {
     const double q = -3000, L = 2, EI = 2.1e6;
     Beam beam;
     beam.EI = EI;
     beam.q = [q](double) { return q; };
-    Model model(Discretisation(Mesh(0.0, L, 100000), Interpolation::Hermite()), beam.Make());
+    Model model(Discretisation(Mesh(0.0, L, 20000), Interpolation::Hermite()), beam.Make());
     model.fixValue(0.0, 0.0);
     model.fixSlope(0.0, 0.0);
     const StaticSolution s = SolveLinearStatic(model);
@@ -91,7 +92,7 @@ TEST(ElementEndForces, FineCantileverHasNoRoundOffInItsMomentAndShear)
             worst = std::max({worst, std::fabs((forces.shear(e, end) - V) / rootShear),
                               std::fabs((forces.moment(e, end) - M) / rootMoment)});
         }
-    EXPECT_LT(worst, 1e-9);
+    EXPECT_LT(worst, 1e-12);
     EXPECT_NEAR(forces.distributedLoad().force, q * L, 1e-9 * std::fabs(q * L));
     EXPECT_NEAR(forces.distributedLoad().moment, q * L * L / 2, 1e-9 * std::fabs(q * L * L));
 }

@@ -521,15 +521,23 @@ TEST_F(ProgramTest, WithoutGnuplotTheCsvFilesAreStillWritten)
 
 TEST_F(ProgramTest, AFailingPlotLeavesNoFileBehind)
 {
+    // gnuplot failing, and gnuplot succeeding without a plot.
+    const std::pair<std::string, std::string> cases[] = {
+        {"#!/bin/sh\necho 'out of ink' >&2\nexit 3\n", "fem1d: p.svg: gnuplot failed: out of ink\n"},
+        {"#!/bin/sh\nexit 0\n", "fem1d: p.svg: gnuplot wrote no plot\n"},
+    };
     Write("p.fem", kGood);
     fs::create_directory(dir / "bin");
-    Write("bin/gnuplot", "#!/bin/sh\necho 'out of ink' >&2\nexit 3\n");
-    fs::permissions(dir / "bin" / "gnuplot", fs::perms::owner_all);
-    const Outcome run = Fem1d({"--plot", "p.fem"}, (dir / "bin").c_str());
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "fem1d: p.svg: gnuplot failed: out of ink\n");
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(Files(), (std::set<std::string>{"p.fem", "bin"}));
+    for (const auto& [script, message] : cases)
+    {
+        Write("bin/gnuplot", script);
+        fs::permissions(dir / "bin" / "gnuplot", fs::perms::owner_all);
+        const Outcome run = Fem1d({"--plot", "p.fem"}, (dir / "bin").c_str());
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, message);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(Files(), (std::set<std::string>{"p.fem", "bin"}));
+    }
 }
 
 // Names that a script would read as commands, quotes, escapes or another

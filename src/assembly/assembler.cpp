@@ -37,11 +37,14 @@ Assembler::Assembler(const Discretisation& discretisation, const WeakForm& form)
     for (RigidMotions spared : {RigidMotions::Lines, RigidMotions::Constants, RigidMotions::None})
         if (!binding_->stiffness(spared).empty())
             groups_.push_back(spared);
+    keepStiffness_ = binding_->stiffnessInvariant();
+    keepMass_ = FormBinding::Invariant(binding_->mass());
+    keepLoad_ = FormBinding::Invariant(binding_->loads());
     Element element(discretisation.interpolation().elementType(), nodes_, 0, discretisation.mesh().elementLength(0), 0,
                     RuleDigits::Full);
     binding_->attach(element);
     slots_.reserve(kSlots);
-    slots_.push_back({element, false, 0});
+    slots_.push_back({element, false, 0, {}, {}, {}, {}, {}});
 }
 
 Assembler::Slot& Assembler::slotFor(double length)
@@ -63,6 +66,7 @@ Assembler::Slot& Assembler::slotFor(double length)
                 chosen = &slot;
     }
     chosen->element.set_m_db_Length(length);
+    chosen->forget();
     return *chosen;
 }
 
@@ -71,6 +75,7 @@ Element& Assembler::prepare(int e, const double* U)
     const Mesh& mesh = discretisation_.mesh();
     Slot& slot = slotFor(mesh.elementLength(e));
     slot.lastUse = ++clock_;
+    current_ = &slot;
     binding_->beginElement(U == nullptr);
 
     Element& element = slot.element;
@@ -101,12 +106,23 @@ void Assembler::computeStiffness(Element& element, const FormBinding::Selection&
 
 void Assembler::computeLoad(Element& element)
 {
+    if (keepLoad_ && current_->load.valid)
+        return;
     binding_->selectLoads(element);
     element.CalculForce();
     checkMisread();
     for (int i = 0; i < nodes_; ++i)
+    {
         if (!std::isfinite(element.get_m_mdb_F(i)))
             throwNotFinite(element, "load");
+        current_->load.value[0][i] = sign_[i] * element.get_m_mdb_F(i);
+    }
+    current_->load.valid = keepLoad_;
+}
+
+double Assembler::elementLoad(Element& element, int i)
+{
+    return keepLoad_ ? current_->load.value[0][i] : sign_[i] * element.get_m_mdb_F(i);
 }
 
 // Numbers beyond double's range in an element matrix would reach the
@@ -189,17 +205,28 @@ void Assembler::addMass(BandMatrix<double>& M)
     for (int e = 0; e < discretisation_.mesh().elementCount(); ++e)
     {
         Element& element = prepare(e, nullptr);
-        binding_->selectMass(element);
-        element.CalculLocalMatrixM();
-        checkMisread();
+        Kept<double>& kept = current_->mass;
+        if (!kept.valid)
+            elementMass(element, kept.value);
+        kept.valid = keepMass_;
         for (int i = 0; i < N; ++i)
             for (int j = 0; j < N; ++j)
-                if (!std::isfinite(element.get_m_mdb_M(i, j)))
-                    throwNotFinite(element, "mass");
-        for (int i = 0; i < N; ++i)
-            for (int j = 0; j < N; ++j)
-                M.At(unknown(e, i), unknown(e, j)) += sign_[i] * sign_[j] * element.get_m_mdb_M(i, j);
+                M.At(unknown(e, i), unknown(e, j)) += kept.value[i][j];
     }
+}
+
+void Assembler::elementMass(Element& element, Matrix& M)
+{
+    binding_->selectMass(element);
+    element.CalculLocalMatrixM();
+    checkMisread();
+    for (int i = 0; i < nodes_; ++i)
+        for (int j = 0; j < nodes_; ++j)
+        {
+            if (!std::isfinite(element.get_m_mdb_M(i, j)))
+                throwNotFinite(element, "mass");
+            M[i][j] = sign_[i] * sign_[j] * element.get_m_mdb_M(i, j);
+        }
 }
 
 double Assembler::stiffnessEnergy(const double* U)

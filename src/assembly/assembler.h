@@ -72,13 +72,41 @@ public:
     void clearCoefficientRecord() { binding_->clearNotPositive(); }
 
 private:
+    using Matrix = double[4][4];
+    // An element result kept for the slot's length, where it depends on
+    // nothing else (Invariant): a uniform mesh computes it once.
+    template <class T>
+    struct Kept
+    {
+        bool valid = false;
+        T value[4][4];
+    };
     struct Slot
     {
         Element element;
         bool holdsSolution; // its nodal values may be non-zero
         long lastUse;
+        Kept<double> stiffness;
+        Kept<Extended> stiffnessExtended;
+        Kept<QuadExtended> stiffnessQuad;
+        Kept<double> mass;
+        Kept<double> load; // value[0]: the element's F
+
+        void forget()
+        {
+            stiffness.valid = stiffnessExtended.valid = stiffnessQuad.valid = mass.valid = load.valid = false;
+        }
+        template <class T>
+        Kept<T>& keptStiffness()
+        {
+            if constexpr (std::is_same<T, double>::value)
+                return stiffness;
+            else if constexpr (std::is_same<T, Extended>::value)
+                return stiffnessExtended;
+            else
+                return stiffnessQuad;
+        }
     };
-    using Matrix = double[4][4];
 
     const Discretisation& discretisation_;
     std::unique_ptr<FormBinding> binding_; // the elements point to it
@@ -89,6 +117,8 @@ private:
     double sign_[4];            // element function -> global unknown
     bool signed_;               // some sign is -1 (Hermite)
     std::vector<RigidMotions> groups_; // the stiffness groups that have terms
+    bool keepStiffness_, keepMass_, keepLoad_; // Invariant
+    Slot* current_ = nullptr;                  // the slot of the element prepared last
     double unprojectedNorm_ = 0.0;
     TNT::Array1D<double> local_; // one element's nodal values, in the element's signs
 
@@ -104,10 +134,15 @@ private:
     // its rigid motions where T is extended.
     template <class T>
     void elementStiffness(Element& element, int e, T (&K)[4][4]);
+    template <class T>
+    void computeElementStiffness(Element& element, int e, T (&K)[4][4]);
+    // The element's load F, from the slot where it is kept.
+    double elementLoad(Element& element, int i);
     void checkSpared(Element& element, int e, const FormBinding::Selection& parts, const ElementMotions& motions,
                      const Matrix& K);
-    // The element's F of the load terms, left in the element.
+    // The element's F of the load terms, in global signs, kept in its slot.
     void computeLoad(Element& element);
+    void elementMass(Element& element, Matrix& M);
     void checkMisread() const;
     [[noreturn]] void throwNotFinite(Element& element, const char* what) const;
     int unknown(int e, int k) const { return stride_ * e + k; }
@@ -115,6 +150,23 @@ private:
 
 template <class T>
 void Assembler::elementStiffness(Element& element, int e, T (&K)[4][4])
+{
+    const int N = nodes_;
+    if (!keepStiffness_)
+        return computeElementStiffness(element, e, K);
+    Kept<T>& kept = current_->keptStiffness<T>();
+    if (!kept.valid)
+    {
+        computeElementStiffness(element, e, kept.value);
+        kept.valid = true;
+    }
+    for (int i = 0; i < N; ++i)
+        for (int j = 0; j < N; ++j)
+            K[i][j] = kept.value[i][j];
+}
+
+template <class T>
+void Assembler::computeElementStiffness(Element& element, int e, T (&K)[4][4])
 {
     const int N = nodes_;
     bool first = true;
@@ -178,7 +230,7 @@ void Assembler::addStiffnessAndLoad(const double* U, BandMatrix<T>& K, T* F)
             for (int j = 0; j < N; ++j)
                 K.At(gi, unknown(e, j)) += Ke[i][j];
             if (load)
-                F[gi] += T(sign_[i] * element.get_m_mdb_F(i));
+                F[gi] += T(elementLoad(element, i));
         }
     }
 }
@@ -195,7 +247,7 @@ void Assembler::elementResidual(int e, const double* U, T (&residual)[4])
         computeLoad(element);
     for (int i = 0; i < N; ++i)
     {
-        T sum(load ? -sign_[i] * element.get_m_mdb_F(i) : 0.0);
+        T sum(load ? -elementLoad(element, i) : 0.0);
         for (int j = 0; j < N; ++j)
             sum += Ke[i][j] * T(U == nullptr ? 0.0 : U[unknown(e, j)]);
         residual[i] = sum;
@@ -233,7 +285,7 @@ void Assembler::addTangentAndResidual(const double* U, BandMatrix<double>& tange
         for (int i = 0; i < N; ++i)
         {
             const int gi = unknown(e, i);
-            T sum(load ? -sign_[i] * element.get_m_mdb_F(i) : 0.0);
+            T sum(load ? -elementLoad(element, i) : 0.0);
             for (int j = 0; j < N; ++j)
             {
                 tangent.At(gi, unknown(e, j)) += ToDouble(Ke[i][j]) + dK[i][j];

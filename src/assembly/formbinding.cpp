@@ -44,6 +44,20 @@ FormBinding::FormBinding(const WeakForm& form, bool continuousSlopes) : continuo
     slopeStamp_.assign(kKeptPoints, 0);
 }
 
+bool FormBinding::Invariant(const Selection& parts)
+{
+    for (const Part& part : parts)
+        if (!part.constant || part.product == Integrand::Product::Bilinear ||
+            part.product == Integrand::Product::Linear)
+            return false;
+    return true;
+}
+
+bool FormBinding::stiffnessInvariant() const
+{
+    return Invariant(stiffness_[0]) && Invariant(stiffness_[1]) && Invariant(stiffness_[2]);
+}
+
 void FormBinding::attach(Element& element)
 {
     element.set_Object(this);

@@ -52,6 +52,11 @@ public:
     void attach(Element& element);
 
     const Selection& stiffness(RigidMotions spared) const { return stiffness_[static_cast<int>(spared)]; }
+    // The parts' element matrices or vectors depend on the element's length
+    // only: constant coefficients of the catalogue's products (no place,
+    // region, solution or time enters them).
+    static bool Invariant(const Selection& parts);
+    bool stiffnessInvariant() const;
     // Some of the user's terms among them declare the motions they spare.
     bool declares(RigidMotions spared) const { return declares_[static_cast<int>(spared)]; }
     const Selection& tangents() const { return tangents_; }

@@ -9,8 +9,9 @@
 namespace fem1d
 {
 
-// A banded matrix factorised by LAPACK: banded Cholesky (dpbtrf) for a
-// symmetric matrix, banded LU with partial pivoting (dgbtrf) otherwise. A
+// A banded matrix factorised by LAPACK: banded Cholesky (dpbtrf, or the
+// LDL^T of dpttrf for a tridiagonal one) for a symmetric matrix, banded LU
+// with partial pivoting (dgbtrf) otherwise. A
 // matrix counts as symmetric when every pair of mirrored entries agrees to
 // rounding: 64 units in the last place of the largest of the two entries and
 // their two diagonal entries.
@@ -41,6 +42,10 @@ public:
     double smallestPivotRatio() const { return smallestPivotRatio_; }
     // ||A||_inf of the matrix factorised.
     double normInfinity() const { return normInfinity_; }
+    // An estimate of A's condition number, ||A|| ||A^-1|| with ||A^-1||_1
+    // estimated from a few solves (||A||_1 taken as ||A||_inf, which it is
+    // for a symmetric A): O(n). Infinite after a breakdown.
+    double conditionEstimate() const;
 
     static bool isSymmetric(const BandMatrix<double>& matrix);
 
@@ -55,6 +60,13 @@ private:
     int failedUnknown_;
     double smallestPivotRatio_;
     double failedPivotRatio_;
+
+    void SolveTransposed(double* b) const; // LU only
+    int FactoriseCholesky(BandMatrix<double>& matrix);
+    int FactoriseTridiagonal(BandMatrix<double>& matrix);
+    int FactoriseLU(const BandMatrix<double>& matrix);
+    void notePivot(double square, double diagonal);
+    void noteRefusedPivot(double updated, double diagonal);
 };
 
 } // namespace fem1d

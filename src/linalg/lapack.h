@@ -15,6 +15,12 @@ extern "C"
                  std::size_t uplo_len);
     void dpbtrs_(const char* uplo, const int* n, const int* kd, const int* nrhs, const double* ab, const int* ldab,
                  double* b, const int* ldb, int* info, std::size_t uplo_len);
+    // Hager and Higham's estimate of a 1-norm by reverse communication: each
+    // call asks for a product with the matrix (kase 1) or its transpose (2).
+    void dlacn2_(const int* n, double* v, double* x, int* isgn, double* est, int* kase, int* isave);
+    void dpttrf_(const int* n, double* d, double* e, int* info);
+    void dpttrs_(const int* n, const int* nrhs, const double* d, const double* e, double* b, const int* ldb,
+                 int* info);
     void dgbtrf_(const int* m, const int* n, const int* kl, const int* ku, double* ab, const int* ldab, int* ipiv,
                  int* info);
     void dgbtrs_(const char* trans, const int* n, const int* kl, const int* ku, const int* nrhs, const double* ab,

@@ -120,19 +120,63 @@ inline void Unscale(Eigenpairs& pairs, const Scaling& scaling)
         entry = std::ldexp(entry, -scaling.mass);
 }
 
-// The shift of shift-invert Lanczos: 0 where K holds every rigid motion;
-// otherwise a shift far below the lowest elastic eigenvalues but large
-// enough to make K - sigma M definite.
+namespace detail
+{
+
+// v^T A v of a band matrix summed in its own type, and the sum of the
+// magnitudes of its terms: what rounding can leave of it.
+struct Quadratic
+{
+    double value, magnitude;
+};
+
+template <class T>
+Quadratic QuadraticForm(const BandMatrix<T>& A, const std::vector<double>& v)
+{
+    const int n = A.size(), kd = A.halfBandwidth();
+    T sum(0.0);
+    double magnitude = 0.0;
+    for (int i = 0; i < n; ++i)
+        for (int j = std::max(0, i - kd); j <= std::min(n - 1, i + kd); ++j)
+        {
+            const T term = T(v[i]) * A.At(i, j) * T(v[j]);
+            sum += term;
+            magnitude += std::fabs(ToDouble(term));
+        }
+    return {ToDouble(sum), magnitude};
+}
+
+} // namespace detail
+
+// The shift of shift-invert Lanczos: 0 where K holds every rigid motion.
+// Otherwise minus the Rayleigh quotient of a smooth motion that is not
+// rigid (a parabola, a cubic for beams): of the order of the lowest elastic
+// eigenvalues, so that K - sigma M is definite and the shifted operator
+// still tells the rigid modes from the elastic ones. (A shift far below
+// them, a fraction of the largest ratio K_ii / M_ii, grows with the fourth
+// power of the elements of a beam, and Lanczos then cannot tell them apart.)
+// The quotient is summed in K's type; where it is within what rounding can
+// leave of it, the lowest modes are beyond the arithmetic: NaN.
 template <class T>
 double LanczosShift(const FreeSystem<T>& system, const Discretisation& discretisation)
 {
     if (FreeRigidMotion(system.K, discretisation, &system.unknowns).empty())
         return 0.0;
-    double ratio = 0.0;
-    for (int i = 0; i < system.K.size(); ++i)
-        if (system.M.At(i, i) > 0.0)
-            ratio = std::max(ratio, ToDouble(system.K.At(i, i)) / system.M.At(i, i));
-    return -1e-6 * ratio;
+    const Mesh& mesh = discretisation.mesh();
+    const double centre = 0.5 * (mesh.start() + mesh.end()), length = mesh.end() - mesh.start();
+    const bool hermite = discretisation.interpolation().isHermite();
+    std::vector<double> v(system.unknowns.size());
+    for (std::size_t i = 0; i < v.size(); ++i)
+    {
+        const int d = system.unknowns[i];
+        const double s = (discretisation.position(d) - centre) / length;
+        v[i] = discretisation.kind(d) == UnknownKind::Slope ? 3 * s * s / length : hermite ? s * s * s : s * s;
+    }
+    const detail::Quadratic stiffness = detail::QuadraticForm(system.K, v);
+    const double mass = detail::QuadraticForm(system.M, v).value;
+    if (!(stiffness.value > 1e3 * UnitRoundoff(T(0.0)) * stiffness.magnitude) || !(mass > 0.0))
+        return std::nan("");
+    return -stiffness.value / mass;
 }
 
 } // namespace fem1d

@@ -57,7 +57,8 @@ StaticSolution SolveLinearDouble(const Model& model, const SolverSettings& setti
     CheckFinite(discretisation, U.data());
 
     Accuracy accuracy;
-    const double condition = ConditionLowerBound(factorisation, MaximumMagnitude(U.data(), U.size()), loadSize);
+    const double condition = std::max(ConditionLowerBound(factorisation, MaximumMagnitude(U.data(), U.size()), loadSize),
+                                      factorisation.conditionEstimate());
     accuracy.errorEstimate = std::min(1.0, DBL_EPSILON * condition);
     accuracy.warning = AccuracyWarning(accuracy, settings.accuracy);
     std::vector<Reaction> reactions = MakeReactions(model, system.rows->Reactions(U.data()));

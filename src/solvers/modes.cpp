@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numeric>
 #include <string>
+#include <type_traits>
 
 #include "assembly/applyconditions.h"
 #include "assembly/assembler.h"
@@ -106,6 +107,31 @@ ModalSolution SortedModes(const Eigenpairs& pairs, const FreeSystem<T>& system, 
     return ModalSolution(std::move(eigenvalues), std::move(shapes), std::move(accuracy));
 }
 
+// A problem that seems free (a rigid motion's energy within rounding of
+// its size) but whose smooth motions' energy is within rounding too: its
+// lowest modes are beyond the arithmetic, and no shift can find them.
+// Seeming free to double precision, its lowest modes are no better than
+// its spread of eigenvalues allows: lambda_max / lambda_1 about (L / h)^2
+// for a second-order equation, (L / h)^4 for a beam, which double precision
+// resolves to two digits only below 1e-2 / eps.
+void RequireResolved(double sigma, const Model& model, Arithmetic arithmetic)
+{
+    const Mesh& mesh = model.discretisation().mesh();
+    const int order = model.form().needingContinuousSlopes() != nullptr ? 4 : 2;
+    const double spread = std::pow((mesh.end() - mesh.start()) / mesh.smallestElement() *
+                                       model.discretisation().interpolation().order(),
+                                   order);
+    const bool beyondDouble = arithmetic == Arithmetic::Double && sigma != 0.0 && !(DBL_EPSILON * spread < 1e-2);
+    if (!std::isnan(sigma) && !beyondDouble)
+        return;
+    if (arithmetic == Arithmetic::Double)
+        throw ProblemError("the stiffness matrix is singular to double precision: its lowest modes lie within the "
+                           "rounding of its highest; the mesh is too fine for Arithmetic::Double (extended "
+                           "arithmetic solves it)");
+    throw ProblemError("the stiffness matrix is singular even to extended precision: its lowest modes lie within "
+                       "the rounding of its highest (a mesh too fine, or elements too different in size)");
+}
+
 // Both paths factorise K - sigma M first, so that both refuse a stiffness
 // that is not positive semi-definite in the same words.
 template <class T>
@@ -116,6 +142,7 @@ ModalSolution SolveModesIn(const Model& model, int modes, const SolverSettings& 
     CheckEigensystem(system, modes, discretisation);
     const Scaling scaling = ScaleSystem(system);
     const double sigma = LanczosShift(system, discretisation);
+    RequireResolved(sigma, model, settings.arithmetic);
     ShiftedSolves solves(system.K, system.M, sigma, discretisation, system.unknowns);
     const int nf = static_cast<int>(system.unknowns.size());
     const bool whole = nf <= kWholeSpectrum && nf <= std::max(2 * modes + 1, 20);

@@ -105,14 +105,18 @@ RefinedSolver<S>::RefinedSolver(const BandMatrix<S>& A, FactorisationMethod meth
         throw ProblemError(NotHeldMessage(freeValue, false));
     doubleValue_ = std::make_unique<BandFactorisation>(RoundedTo<double>(A), method);
     method_ = doubleValue_->method();
-    if (doubleValue_->succeeded() && doubleValue_->smallestPivotRatio() > 16 * DBL_EPSILON)
+    // A double factorisation refines where its corrections shrink: by about
+    // its condition times the unit roundoff a step. Beyond a tenth, the
+    // steps would be wasted; the extended factorisation is used at once.
+    if (doubleValue_->succeeded() && doubleValue_->smallestPivotRatio() > 16 * DBL_EPSILON &&
+        DBL_EPSILON * doubleValue_->conditionEstimate() < kSlowRate)
         return;
     if (!doubleValue_->succeeded() && method_ == FactorisationMethod::Cholesky &&
         doubleValue_->failedPivotRatio() < -16 * DBL_EPSILON)
         throw ProblemError(
             BreakdownMessage(FactorisationMethod::Cholesky, discretisation.describe(unknown(doubleValue_->failedUnknown()))));
-    // Singular to double precision, or a breakdown at rounding level: the
-    // extended factorisation decides.
+    // Singular or ill-conditioned to double precision, or a breakdown at
+    // rounding level: the extended factorisation decides.
     doubleValue_.reset();
     FactoriseExtended();
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "support/problemerror.h"
 
@@ -10,6 +13,19 @@ namespace fem1d
 
 namespace
 {
+
+// The largest relative error of the solves that still leaves the lowest
+// pairs two digits: beyond it, Lanczos restarts without end or converges to
+// frequencies that are wrong by whole percents (a cantilever of 1e4
+// Hermite elements, condition 5e17: omega_1 20 % low).
+constexpr double kMostLoss = 1e-2;
+
+std::string Rough(double x)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0e", x);
+    return text;
+}
 
 template <class T>
 BandMatrix<T> Shifted(const BandMatrix<T>& K, const BandMatrix<double>& M, double sigma)
@@ -33,10 +49,14 @@ ShiftedSolves::ShiftedSolves(const BandMatrix<double>& K, const BandMatrix<doubl
         throw ProblemError("the stiffness matrix is not positive semi-definite at " +
                            discretisation.describe(unknowns[double_->failedUnknown()]) +
                            ": a stiffness coefficient is negative there");
-    if (!(double_->smallestPivotRatio() > 16 * DBL_EPSILON))
-        throw ProblemError("the stiffness matrix is singular to double precision: the mesh is too fine for "
-                           "Arithmetic::Double (extended arithmetic solves it)");
-    accuracy_.errorEstimate = std::min(1.0, DBL_EPSILON / std::max(double_->smallestPivotRatio(), DBL_MIN));
+    // Solves that lose all their digits make Lanczos restart without end:
+    // refuse at once, with the reason.
+    const double condition = double_->smallestPivotRatio() > 16 * DBL_EPSILON ? double_->conditionEstimate() : HUGE_VAL;
+    if (!(DBL_EPSILON * condition < kMostLoss))
+        throw ProblemError("the stiffness matrix is singular to double precision (condition number about " +
+                           Rough(condition) +
+                           "): the mesh is too fine for Arithmetic::Double (extended arithmetic solves it)");
+    accuracy_.errorEstimate = std::min(1.0, DBL_EPSILON * condition);
 }
 
 ShiftedSolves::ShiftedSolves(const BandMatrix<Extended>& K, const BandMatrix<double>& M, double sigma,

@@ -302,6 +302,22 @@ const BadRequest kBadRequests[] = {
      "the stiffness matrix is symmetric but not positive definite at the value at x ="},
     // The higher half of a mesh's spectrum is not the continuum's, and would
     // cost the whole spectrum: refused quickly, with the reason.
+    // The lowest modes of a cantilever of 2e4 Hermite elements lie within
+    // double's rounding of its highest: refused at once, not after minutes
+    // of restarts, with the advice.
+    {"BeyondDouble",
+     []
+     {
+         Model model(Discretisation(Mesh(0.0, 1.0, 20000), Interpolation::Hermite()),
+                     WeakForm{terms::Bending(1.0), terms::Mass(1.0)});
+         model.fixValue(0.0, 0.0);
+         model.fixSlope(0.0, 0.0);
+         SolverSettings settings;
+         settings.arithmetic = Arithmetic::Double;
+         SolveModes(model, 10, settings);
+     },
+     "singular to double precision: its lowest modes lie within the rounding of its highest; the mesh is too fine "
+     "for Arithmetic::Double (extended arithmetic solves it)"},
     {"HalfTheSpectrumOfALargeMesh", [] { SolveModes(FixedFreeBar(3000, 1), 1500); },
      "at most 750 modes (a quarter) can be asked for, not 1500"},
 };

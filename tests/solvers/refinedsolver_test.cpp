@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "fem1d.h"
+#include "expect_problem_error.h"
 #include "testphysics.h"
 #include "assembly/sparerigidmotions.h"
 
@@ -84,10 +85,10 @@ TEST(ExtendedArithmetic, CantileverModesAtTenThousandElements)
     EXPECT_NEAR(modes.omega(0), 1.87510406871196 * 1.87510406871196, 1e-11);
     EXPECT_NEAR(modes.omega(1), 4.69409113297418 * 4.69409113297418, 1e-10);
     EXPECT_EQ(modes.accuracy().warning, "");
-    // Double precision misses by far more, and says so.
-    const ModalSolution plain = SolveModes(model, 1, WithArithmetic(Arithmetic::Double));
-    EXPECT_GT(std::fabs(plain.omega(0) - modes.omega(0)), 1e-6);
-    EXPECT_NE(plain.accuracy().warning, "");
+    // Double precision cannot: its solves have no correct digit left, and
+    // it says so at once rather than give frequencies wrong by percents.
+    ExpectProblemError([&] { SolveModes(model, 1, WithArithmetic(Arithmetic::Double)); },
+                       "the stiffness matrix is singular to double precision (condition number about");
 }
 
 TEST(Accuracy, AnAccuracyBeyondReachGivesAWarning)

@@ -263,7 +263,7 @@ void Assembler::elementMatrices(int e, const double* U, T (&K)[4][4], T (&F)[4])
     if (load)
         computeLoad(element);
     for (int i = 0; i < nodes_; ++i)
-        F[i] = T(load ? sign_[i] * element.get_m_mdb_F(i) : 0.0);
+        F[i] = T(load ? elementLoad(element, i) : 0.0);
 }
 
 template <class T>

@@ -27,29 +27,43 @@ LargeVector<double> WithPrescribedValues(const Model& model, const LargeVector<d
     return U;
 }
 
-// Overwrites b with K^-1 b: by LAPACK where its factorisation gets through,
-// else by the extended one. Only backward stability matters here: the
-// forces K_e d_e of the solution d are right to the rounding of K however
-// ill-conditioned K is, since what K^-1 gets wrong are the smooth motions
-// that an element's stiffness all but spares.
-void SolveInPlace(const BandMatrix<double>& K, double* b)
+// The model's stiffness, the conditions in it and the prescribed unknowns
+// held, in double.
+BandMatrix<double> StiffnessOf(const Model& model)
 {
-    const BandFactorisation factorisation{BandMatrix<double>(K)};
+    const Discretisation& d = model.discretisation();
+    BandMatrix<double> K(d.unknownCount(), d.halfBandwidth());
+    Assembler(d, model.form()).addStiffnessAndLoad<double>(nullptr, K, nullptr);
+    AddConditionStiffness(model.conditions(), K);
+    LargeVector<double> none(static_cast<std::size_t>(d.unknownCount()), 0.0);
+    ClearPrescribed(model.conditions(), K, none.data());
+    return K;
+}
+
+// Overwrites b with K^-1 b: by LAPACK where its factorisation gets through,
+// else by the extended one of K assembled anew. Only backward stability
+// matters here: the forces K_e d_e of the solution d are right to the
+// rounding of K however ill-conditioned K is, since what K^-1 gets wrong
+// are the smooth motions that an element's stiffness all but spares.
+void SolveInPlace(const Model& model, BandMatrix<double> K, double* b)
+{
+    const int n = K.size();
+    const BandFactorisation factorisation{std::move(K)};
     if (factorisation.succeeded())
     {
         factorisation.Solve(b);
         return;
     }
-    const BandLU<Extended> lu(RoundedTo<Extended>(K));
+    const BandLU<Extended> lu(RoundedTo<Extended>(StiffnessOf(model)));
     if (!lu.succeeded())
     {
         // The solve that made the unknowns got through: nothing to take out.
-        std::fill(b, b + K.size(), 0.0);
+        std::fill(b, b + n, 0.0);
         return;
     }
-    LargeVector<Extended> x(b, b + K.size());
+    LargeVector<Extended> x(b, b + n);
     lu.Solve(x.data());
-    for (int i = 0; i < K.size(); ++i)
+    for (int i = 0; i < n; ++i)
         b[i] = to_double(x[i]);
 }
 
@@ -166,6 +180,9 @@ void CorrectionPass(const Pass& pass, const double* delta, Sums<Extended>& sums)
 // The error delta = U - U* of the rounded unknowns U of a linear problem:
 // the solution of K delta = K U - F at the unknowns that are not
 // prescribed, R holding the elements' part of K U - F and K theirs of K.
+// R is summed in double-double: each node's share of it is the small
+// difference of its elements' forces, and the roundings of those forces,
+// summed along the mesh, would show in the forces the correction gives.
 LargeVector<double> ErrorOfUnknowns(const Model& model, const double* U, BandMatrix<double> K, LargeVector<Extended>& R)
 {
     AddConditionStiffness(model.conditions(), K);
@@ -174,7 +191,8 @@ LargeVector<double> ErrorOfUnknowns(const Model& model, const double* U, BandMat
     LargeVector<double> delta(R.size());
     for (std::size_t i = 0; i < R.size(); ++i)
         delta[i] = to_double(R[i]);
-    SolveInPlace(K, delta.data());
+    R = LargeVector<Extended>(); // its memory, before the factorisation takes more
+    SolveInPlace(model, std::move(K), delta.data());
     return delta;
 }
 

@@ -153,9 +153,11 @@ void ResidualPass(const Pass& pass, const double* U, const double* field, Sums<T
 }
 
 // Takes the forces K_e delta_e of the unknowns' error delta out of the
-// residuals and the resultants. Element matrices in double suffice: their
-// rounding enters only times delta, itself at the unknowns' rounding.
-void CorrectionPass(const Pass& pass, const double* delta, Sums<Extended>& sums)
+// residuals, the resultants and the global residual R, which is left with
+// the imbalance of the corrected forces. Element matrices in double
+// suffice: their rounding enters only times delta, itself at the
+// unknowns' rounding.
+void CorrectionPass(const Pass& pass, const double* delta, Sums<Extended>& sums, LargeVector<Extended>& R)
 {
     const Discretisation& d = pass.model.discretisation();
     const int N = d.interpolation().nodeCount();
@@ -171,10 +173,34 @@ void CorrectionPass(const Pass& pass, const double* delta, Sums<Extended>& sums)
             for (int j = 0; j < N; ++j)
                 Kd += Ke[i][j] * delta[d.unknown(e, j)];
             sums.add(Extended(0.0), Extended(-Kd), RigidOf(d.mesh(), hermite, e, i));
+            R[d.unknown(e, i)] -= Kd;
             if (Kept(hermite, N, i) >= 0)
                 pass.kept(e, Kept(hermite, N, i)) -= Kd;
         }
     }
+    const Conditions& conditions = pass.model.conditions();
+    for (const Conditions::Spring& spring : conditions.springs())
+        R[spring.unknown] -= spring.stiffness * delta[spring.unknown];
+    for (const Conditions::Robin& robin : conditions.robin())
+        R[robin.unknown] -= robin.coefficient * delta[robin.unknown];
+}
+
+// What R, the global residual of the end forces kept, leaves unbalanced at
+// the unknowns that are not prescribed, relative to the largest end force.
+// conditionsAdded: R holds the conditions' part already.
+template <class T> double Imbalance(const Pass& pass, const double* U, LargeVector<T>& R, bool conditionsAdded)
+{
+    const Conditions& conditions = pass.model.conditions();
+    if (!conditionsAdded)
+        AddConditionResidual(conditions, U, R.data());
+    for (const Conditions::Prescribed& p : conditions.prescribed())
+        R[p.unknown] = T(0.0);
+    double largest = 0.0, scale = 0.0;
+    for (const T& r : R)
+        largest = std::max(largest, Magnitude(r));
+    for (double r : pass.residuals)
+        scale = std::max(scale, std::fabs(r));
+    return scale > 0.0 ? largest / scale : largest;
 }
 
 // The error delta = U - U* of the rounded unknowns U of a linear problem:
@@ -191,7 +217,6 @@ LargeVector<double> ErrorOfUnknowns(const Model& model, const double* U, BandMat
     LargeVector<double> delta(R.size());
     for (std::size_t i = 0; i < R.size(); ++i)
         delta[i] = to_double(R[i]);
-    R = LargeVector<Extended>(); // its memory, before the factorisation takes more
     SolveInPlace(model, std::move(K), delta.data());
     return delta;
 }
@@ -208,26 +233,31 @@ ElementEndForces::ElementEndForces(const Model& model, const StaticSolution& sol
     const LargeVector<double> U = WithPrescribedValues(model, solution.unknowns());
     const Pass pass{model, perElement_, residuals_};
     const bool linear = solution.convergence() == Convergence::Linear;
+    const std::size_t n = static_cast<std::size_t>(d.unknownCount());
     if (solution.accuracy().arithmetic == Arithmetic::Double)
     {
         Sums<double> sums;
-        ResidualPass<double>(pass, linear ? nullptr : U.data(), U.data(), sums, nullptr, nullptr);
+        LargeVector<double> R(n, 0.0);
+        ResidualPass<double>(pass, linear ? nullptr : U.data(), U.data(), sums, R.data(), nullptr);
         sums.store(load_, reaction_);
+        imbalance_ = Imbalance(pass, U.data(), R, false);
         return;
     }
     Sums<Extended> sums;
+    LargeVector<Extended> R(n, Extended(0.0));
     if (!linear)
     {
-        ResidualPass<Extended>(pass, U.data(), U.data(), sums, nullptr, nullptr);
+        ResidualPass<Extended>(pass, U.data(), U.data(), sums, R.data(), nullptr);
         sums.store(load_, reaction_);
+        imbalance_ = Imbalance(pass, U.data(), R, false);
         return;
     }
     BandMatrix<double> K(d.unknownCount(), d.halfBandwidth());
-    LargeVector<Extended> R(static_cast<std::size_t>(d.unknownCount()), Extended(0.0));
     ResidualPass<Extended>(pass, nullptr, U.data(), sums, R.data(), &K);
     const LargeVector<double> delta = ErrorOfUnknowns(model, U.data(), std::move(K), R);
-    CorrectionPass(pass, delta.data(), sums);
+    CorrectionPass(pass, delta.data(), sums, R);
     sums.store(load_, reaction_);
+    imbalance_ = Imbalance(pass, U.data(), R, true);
 }
 
 void ElementEndForces::requireSolutionOf(const Model& model, const StaticSolution& solution) const

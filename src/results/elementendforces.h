@@ -74,6 +74,17 @@ public:
     // the springs' -k u and the Robin ends' -h (u - u_inf) balance these two.
     const Resultant& distributedReaction() const { return reaction_; }
 
+    // The largest force left unbalanced at an unknown that is not
+    // prescribed (its elements' end forces, its spring or Robin term and its
+    // load), relative to the largest end force: zero but for rounding, and
+    // the rounding the end forces carry. It shows where the unknowns in
+    // double cannot resolve the stiffest elements: on meshes graded so
+    // strongly that an element is some 1e15 times stiffer than the largest
+    // (elements 1e5 times shorter, for a beam), or without the correction
+    // of the unknowns' rounding (double arithmetic, Newton's method, on
+    // fine meshes).
+    double imbalance() const { return imbalance_; }
+
 private:
     int elementCount_;
     bool hermite_;
@@ -81,6 +92,7 @@ private:
     LargeVector<double> residuals_;
     Resultant load_;
     Resultant reaction_;
+    double imbalance_ = 0.0;
 
     void requireSolutionOf(const Model& model, const StaticSolution& solution) const;
     std::size_t index(int e, ElementEnd end, UnknownKind kind) const;

@@ -93,6 +93,13 @@ TEST(ElementEndForces, FineCantileverHasNoRoundOffInItsMomentAndShear)
                               std::fabs((forces.moment(e, end) - M) / rootMoment)});
         }
     EXPECT_LT(worst, 1e-12);
+    EXPECT_LT(forces.imbalance(), 1e-15);
+    // In double arithmetic nothing takes the unknowns' rounding out: the
+    // forces do not balance at the nodes, and say so.
+    SolverSettings plain;
+    plain.arithmetic = Arithmetic::Double;
+    const ElementEndForces rounded(model, SolveLinearStatic(model, plain));
+    EXPECT_GT(rounded.imbalance(), 1e-9);
     EXPECT_NEAR(forces.distributedLoad().force, q * L, 1e-9 * std::fabs(q * L));
     EXPECT_NEAR(forces.distributedLoad().moment, q * L * L / 2, 1e-9 * std::fabs(q * L * L));
 }

@@ -1,5 +1,7 @@
 #include "study/convergencestudy.h"
 
+#include <cstdio>
+
 #include "language/inputerror.h"
 #include "physics/modelbuilder.h"
 
@@ -8,6 +10,10 @@ namespace fem1d::app
 
 namespace
 {
+
+// The relative accuracy of the flux, moment and shear at element ends below
+// which a run warns.
+constexpr double kEndForceAccuracy = 1e-9;
 
 // Where a failed solve is reported: the command, and the level of a study.
 std::string Where(const Problem& problem, int level)
@@ -83,6 +89,22 @@ std::shared_ptr<const Mesh> Refined(const Mesh& mesh, const Problem& problem, in
     }
 }
 
+// End forces that do not balance at the nodes carry that much round-off:
+// where the unknowns, in double, cannot resolve the stiffest elements.
+void WarnOfImbalance(Results& results)
+{
+    const double imbalance = results.derived->endForces().imbalance();
+    if (!(imbalance > kEndForceAccuracy))
+        return;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1e", imbalance);
+    const bool beam = results.problem->physics == Physics::Beam;
+    results.warnings.push_back(std::string("round-off: the ") + (beam ? "moment and shear" : "flux") +
+                               " at element ends balance at the nodes only to a relative " + text +
+                               ": the unknowns, in double precision, cannot resolve the stiffest elements (grade the "
+                               "mesh less strongly, or use fewer elements)");
+}
+
 } // namespace
 
 Results SolveProblem(const Problem& problem)
@@ -98,7 +120,10 @@ Results SolveProblem(const Problem& problem)
         SolveLevel(level, mesh, results);
     }
     if (results.staticSolution)
+    {
         results.derived = std::make_unique<DerivedQuantities>(problem, *results.model, *results.staticSolution);
+        WarnOfImbalance(results);
+    }
     return results;
 }
 

@@ -391,6 +391,21 @@ TEST_F(ProgramTest, ReactionsOfSpringsAndConvectiveEndsBalanceTheLoads)
         << run.out;
 }
 
+TEST_F(ProgramTest, EndForcesThatDoNotBalanceAreAWarning)
+{
+    // Elements from 0.03 down to 3e-9: the stiffest are 1e21 times stiffer
+    // than the rest, beyond what unknowns in double resolve.
+    Write("g.fem", "Equation (Beam)\nDomain (0, 2)\nElements (1000)\nGrading (1e-7)\nRigidity (2.1e6)\n"
+                   "Load (-3000)\n#Fixed value: (0, 0)\n#Fixed slope: (0, 0)\n");
+    const Outcome run = Fem1d({"-q", "g.fem"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err.rfind("fem1d: g.fem: warning: round-off: the moment and shear at element ends balance at the "
+                            "nodes only to a relative ",
+                            0),
+              0u)
+        << run.err;
+}
+
 TEST_F(ProgramTest, ReportEchoesTheDataAsRead)
 {
     // "Rigidity (2,1e6)", a decimal comma, is two values: a taper the echo shows at once.

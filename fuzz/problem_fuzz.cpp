@@ -37,7 +37,7 @@ void RequireOneLine(const InputError& error)
 bool SmallEnough(const Problem& problem)
 {
     const long long finest = static_cast<long long>(problem.elements) << problem.refineLevels;
-    const std::size_t breakpoints = 2 * problem.regions.size() + problem.conditions.size();
+    const std::size_t breakpoints = 2 * problem.regions.size() + problem.conditions.size() + problem.valuePoints.size();
     return finest <= 200 && (breakpoints << problem.refineLevels) <= 400 && problem.newtonIterations <= 40 &&
            problem.modeCount <= 50;
 }
@@ -68,6 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Results results = SolveProblem(problem);
         const Table nodes = NodeTable(results);
         Require(CsvText(nodes).size() > 0);
+        Require(CsvText(ValueTable(results, nodes)).size() > 0);
+        if (results.staticSolution)
+            Require(CsvText(ReactionTable(results)).size() > 0);
         Require(ReportText(results, nodes, {}).size() > 0);
     }
     catch (const InputError& e)

@@ -10,6 +10,7 @@
 #include "model/resolution.h"
 #include "physics/catalogue.h"
 #include "physics/weakform.h"
+#include "results/elementendforces.h"
 #include "results/energynorm.h"
 #include "results/fieldsolution.h"
 #include "results/modalsolution.h"

@@ -141,6 +141,8 @@ private:
         files_.write(prefix + ".csv", CsvText(nodes_));
         if (results_.staticSolution)
             files_.write(prefix + "-reactions.csv", CsvText(ReactionTable(results_)));
+        if (!problem_.valuePoints.empty())
+            files_.write(prefix + "-values.csv", CsvText(ValueTable(results_, nodes_)));
         if (results_.modalSolution)
             files_.write(prefix + "-modes.csv", CsvText(ModeTable(results_)));
         if (problem_.refineLevels > 0)
@@ -158,7 +160,7 @@ private:
             Say("gnuplot is not installed, so " + plot +
                 " is not written (install the Debian package gnuplot-nox); the CSV files are");
         else
-            PlotResults(gnuplot, results_, nodes_, files_.reserve(plot), plot);
+            files_.write(plot, PlotSvg(gnuplot, results_, nodes_, plot));
     }
 
     void report()

@@ -44,7 +44,7 @@ Assembler::Assembler(const Discretisation& discretisation, const WeakForm& form)
                     RuleDigits::Full);
     binding_->attach(element);
     slots_.reserve(kSlots);
-    slots_.push_back({element, false, 0, {}, {}, {}, {}, {}});
+    slots_.push_back({element, false, 0, {}, {}, {}, {}, {}, {}});
 }
 
 Assembler::Slot& Assembler::slotFor(double length)

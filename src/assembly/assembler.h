@@ -63,7 +63,13 @@ public:
     // (null for zero). With the element
     // matrices made to spare rigid motions where T is extended, these end
     // forces are as exact as the nodal values.
-    template <class T> void elementResidual(int e, const double* U, T (&residual)[4]);
+    template <class T>
+    void elementResidual(int e, const double* U, T (&residual)[4]);
+    // K_e(U) and F_e(U) of mesh element e, in global signs and in T, as the
+    // assemblies add them (null U for zero): the parts of its residual, for
+    // what its end forces need besides (the load's resultant, corrections).
+    template <class T>
+    void elementMatrices(int e, const double* U, T (&K)[4][4], T (&F)[4]);
     // The sum over the elements of u_e^T K_e(U) u_e.
     double stiffnessEnergy(const double* U);
     // The time the terms see (Point::t).
@@ -286,6 +292,18 @@ template <class T> void Assembler::elementResidual(int e, const double* U, T (&r
             sum += Ke[i][j] * T(U == nullptr ? 0.0 : U[unknown(e, j)]);
         residual[i] = sum;
     }
+}
+
+template <class T>
+void Assembler::elementMatrices(int e, const double* U, T (&K)[4][4], T (&F)[4])
+{
+    Element& element = prepare(e, U);
+    elementStiffness(element, e, K);
+    const bool load = !binding_->loads().empty();
+    if (load)
+        computeLoad(element);
+    for (int i = 0; i < nodes_; ++i)
+        F[i] = T(load ? elementLoad(element, i) : 0.0);
 }
 
 template <class T>

@@ -12,7 +12,7 @@ namespace fem1d
 // The lowest eigenpairs of K phi = lambda M phi, ascending, with the
 // prescribed unknowns held at zero: omega = lambda^(1/2) (0 for a rigid
 // motion's lambda at rounding level below zero), shapes M-orthonormal, each
-// signed by SignModeShape. An index outside 0 to modeCount() - 1 is an
+// signed by ModeShapeSign. An index outside 0 to modeCount() - 1 is an
 // std::out_of_range.
 class ModalSolution
 {
@@ -37,9 +37,12 @@ private:
     Accuracy accuracy_;
 };
 
-// The one rule that signs a mode shape: the first value unknown, in
-// ascending x, whose magnitude is the largest (to 1e-9 of it) is positive.
-// Returns the sign to multiply the shape by.
+// The one rule that signs a mode shape: of the value unknowns in ascending
+// x, the first that is a local maximum of the magnitude (not smaller than
+// its neighbours; an end has one) and at least half the largest magnitude
+// is positive. A shape's first large lobe stays first under refinement, and
+// of two equal peaks (symmetric shapes) the first is chosen whatever their
+// rounding. Returns the sign to multiply the shape by.
 double ModeShapeSign(const Discretisation& discretisation, const LargeVector<double>& unknowns);
 
 } // namespace fem1d

@@ -85,6 +85,6 @@ const BadMesh kBadMeshes[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, MeshErrors, ::testing::ValuesIn(kBadMeshes),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

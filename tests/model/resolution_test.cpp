@@ -64,7 +64,7 @@ const Layer kLayers[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Layers, ::testing::ValuesIn(kLayers),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Layers, TextSaysWhereAndWhatToDo)
 {

@@ -156,7 +156,7 @@ const Misuse kMisuses[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, WeakFormMisuse, ::testing::ValuesIn(kMisuses),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // -(a(u) u')' = 0 with a = 1 + u^2 given as a user's stiffness with its
 // tangent: u(0) = 0, u(1) = 1 gives u + u^3/3 = 4x/3, and Newton's residuals

@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Families, Reproduces,
                                            Family{"Lagrange2", Interpolation::Lagrange(2), 2},
                                            Family{"Lagrange3", Interpolation::Lagrange(3), 3},
                                            Family{"Hermite", Interpolation::Hermite(), 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(FieldSolution, OutsideTheDomainIsAnError)
 {

@@ -105,7 +105,7 @@ TEST_P(ClosedFormModes, ConvergeAtTheExpectedRate)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClosedFormModes, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Modes, ShapesAreMassOrthonormalAndSigned)
 {
@@ -127,9 +127,29 @@ TEST(Modes, ShapesAreMassOrthonormalAndSigned)
                 product += psi[d] * Mphi[d];
             EXPECT_NEAR(product, i == j ? 1.0 : 0.0, 1e-10) << i << ", " << j;
         }
-        // The largest value unknown is positive: here the tip's.
-        EXPECT_GT(modes.shape(i).value(1.5), 0.0);
+        // Positive at the first peak of at least half the largest magnitude:
+        // from the closed-form shapes, at x / L = 1, 0.4708, 0.2912 and 0.2077.
+        const double firstPeak[] = {1.0, 0.4708, 0.2912, 0.2077};
+        EXPECT_GT(modes.shape(i).value(1.5 * firstPeak[i]), 0.0) << "mode " << i + 1;
     }
+}
+
+// A fixed-fixed bar's modes sin(n pi x / L) have n equal peaks: each shape is
+// positive at the first, x = L / (2n), on every mesh, although its largest
+// nodal value may be another peak's (for n = 3, the node at L / 2).
+TEST(Modes, EachShapeIsPositiveAtItsFirstPeakOnEveryMesh)
+{
+    for (int p : {1, 2})
+        for (int n : {20, 40, 80})
+        {
+            Model model(Discretisation(Mesh(0.0, 3.0, n), Interpolation::Lagrange(p)), g_bar.Make());
+            model.fixValue(0.0, 0.0);
+            model.fixValue(3.0, 0.0);
+            const ModalSolution modes = SolveModes(model, 4);
+            for (int k = 1; k <= 4; ++k)
+                EXPECT_GT(modes.shape(k - 1).value(3.0 / (2 * k)), 0.0)
+                    << "mode " << k << ", order " << p << ", " << n << " elements";
+        }
 }
 
 TEST(Modes, LanczosAndTheWholeBandedSolverAgree)
@@ -303,6 +323,6 @@ const BadRequest kBadRequests[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ModalErrors, ::testing::ValuesIn(kBadRequests),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -329,7 +329,7 @@ TEST_P(ExtremeCantilever, IsHeldAndExact)
 const Extreme kExtremes[] = {{"Graded1e7", 1.0, 1e-7}, {"Rigidity1e150", 1e150, 1.0}};
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExtremeCantilever, ::testing::ValuesIn(kExtremes),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The accuracy a solve claims is one it has. A cantilever of 5e4 elements
 // needs the extended factorisation after two double corrections: its first

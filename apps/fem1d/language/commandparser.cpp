@@ -177,6 +177,12 @@ void ReadCondition(const Parameters& p, const CommandInfo& info, Command& comman
         command.numbers.push_back(p.number(2, "uinf"));
 }
 
+void ReadValueAt(const Parameters& p, const CommandInfo& info, Command& command)
+{
+    p.requireCount(1, 1, info.usage);
+    command.numbers = {p.number(0, "x")};
+}
+
 void ReadSolve(const Parameters& p, const CommandInfo& info, Command& command)
 {
     p.requireCount(1, 2, info.usage);
@@ -230,6 +236,7 @@ void ReadParameters(const Parameters& p, const CommandInfo& info, Command& comma
     case Keyword::Coefficient: ReadCoefficient(p, info, command); break;
     case Keyword::Nonlinear: ReadNonlinear(p, info, command); break;
     case Keyword::Condition: ReadCondition(p, info, command); break;
+    case Keyword::ValueAt: ReadValueAt(p, info, command); break;
     case Keyword::Solve: ReadSolve(p, info, command); break;
     case Keyword::Newton: ReadNewton(p, info, command); break;
     case Keyword::Refine: ReadRefine(p, info, command); break;

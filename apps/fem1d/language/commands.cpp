@@ -59,6 +59,8 @@ const std::vector<CommandInfo>& Commands()
          ConditionKind::Spring, "a spring"},
         {Keyword::Condition, "convective", "Convective", "Convective (x, h, uinf)", Scope::Diffusion, nullptr,
          Range::Positive, "h", ConditionKind::Convective, "a convective condition"},
+        {Keyword::ValueAt, "value_at", "#Value at", "#Value at: (x)", Scope::Any, nullptr, Range::Any, "", kNone,
+         nullptr},
         {Keyword::Solve, "solve", "Solve", "Solve (Static) or Solve (Modes, k)", Scope::Any, nullptr, Range::Any, "",
          kNone, nullptr},
         {Keyword::Newton, "newton", "Newton", "Newton (tol, maxit)", Scope::Any, nullptr, Range::Any, "", kNone,

@@ -21,6 +21,7 @@ enum class Keyword
     Coefficient,
     Nonlinear,
     Condition,
+    ValueAt,
     Solve,
     Newton,
     Refine,

@@ -86,6 +86,13 @@ struct Condition
     int line;
 };
 
+// A point where the report and PREFIX-values.csv give the field (#Value at:).
+struct ValuePoint
+{
+    double x;
+    int line;
+};
+
 enum class Analysis
 {
     Static,
@@ -110,6 +117,7 @@ struct Problem
     int order = 1; // Lagrange order; 3 for Hermite
     std::vector<Region> regions;
     std::vector<Condition> conditions;
+    std::vector<ValuePoint> valuePoints;
     Analysis analysis = Analysis::Static;
     int modeCount = 0;
     int solveLine = 0;

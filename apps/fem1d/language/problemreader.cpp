@@ -33,6 +33,7 @@ private:
     std::map<Keyword, int> given_;                    // line of each command given once
     std::map<std::string, int> setInRegion_;          // coefficient -> line, in the current region
     std::map<std::pair<int, double>, int> positions_; // (kind, x) -> line
+    std::map<double, int> valuePositions_;            // #Value at: x -> line
 
     [[noreturn]] static void fail(const Command& command, const std::string& message)
     {
@@ -50,6 +51,7 @@ private:
     void addRegion(const Command& command);
     void setCoefficient(const Command& command);
     void addCondition(const Command& command);
+    void addValuePoint(const Command& command);
     void setAnalysis(const Command& command);
     void setOutput(const Command& command);
 
@@ -135,6 +137,7 @@ void Assembly::apply(const Command& command)
     case Keyword::Coefficient:
     case Keyword::Nonlinear: setCoefficient(command); break;
     case Keyword::Condition: addCondition(command); break;
+    case Keyword::ValueAt: addValuePoint(command); break;
     case Keyword::Solve:
     case Keyword::Newton:
     case Keyword::Refine: setAnalysis(command); break;
@@ -220,6 +223,19 @@ void Assembly::addCondition(const Command& command)
                           std::to_string(found->second) + ")");
     positions_[kindAndX] = command.line;
     problem_.conditions.push_back({info.condition, x, v[1], v.size() > 2 ? v[2] : 0.0, command.line});
+}
+
+// A point of the field to report: it becomes a node.
+void Assembly::addValuePoint(const Command& command)
+{
+    const double x = command.numbers[0];
+    if (x < problem_.start || x > problem_.end)
+        fail(command, "x = " + NumberText(x) + " lies outside the domain " + domainText());
+    const auto found = valuePositions_.find(x);
+    if (found != valuePositions_.end())
+        fail(command, "x = " + NumberText(x) + " is given twice (first at line " + std::to_string(found->second) + ")");
+    valuePositions_[x] = command.line;
+    problem_.valuePoints.push_back({x, command.line});
 }
 
 // Solve, Newton and Refine.

@@ -1,22 +1,12 @@
 #include "output/plot.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <vector>
 
 #include "output/outputfiles.h"
-
-extern char** environ;
+#include "study/richardson.h"
 
 namespace fem1d::app
 {
@@ -25,174 +15,354 @@ namespace
 {
 
 constexpr std::size_t kMostPlotted = 4000;
+constexpr int kPanelHeight = 260;
 
-// A single-quoted gnuplot string.
-std::string Quote(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("''") : std::string(1, c);
-    return quoted + "'";
-}
-
-void AppendNumber(std::string& text, double x)
+std::string Number(double x)
 {
     char buffer[32];
-    text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, x).ptr);
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, x).ptr);
 }
 
-std::string NodeBlock(const Table& t)
+// A number for a legend, to four figures.
+std::string Short(double x)
 {
-    const std::size_t n = t.rows();
-    const std::size_t stride = (n + kMostPlotted - 1) / kMostPlotted;
-    std::string block = "$nodes << EOD\n";
-    auto row = [&](std::size_t i)
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.4g", x);
+    return buffer;
+}
+
+// The range a column is drawn in: flat at its mean where it is constant to
+// within 1e-9 of its size, so that rounding does not fill the panel.
+struct Range
+{
+    bool flat = false;
+    double mean = 0.0;
+
+    std::string yrange() const
     {
-        for (std::size_t c = 0; c < t.columns.size(); ++c)
-        {
-            if (c > 0)
-                block += ' ';
-            AppendNumber(block, t[c].values[i]);
-        }
-        block += '\n';
+        if (!flat)
+            return "set autoscale y\n";
+        const double margin = mean != 0.0 ? 0.1 * std::fabs(mean) : 1.0;
+        return "set yrange [" + Number(mean - margin) + ":" + Number(mean + margin) + "]\n";
+    }
+    double operator()(double v) const { return flat ? mean : v; }
+};
+
+Range RangeOf(const std::vector<double>& values)
+{
+    Range range;
+    if (values.empty())
+        return range;
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    const double size = std::max(std::fabs(*low), std::fabs(*high));
+    range.flat = *high - *low <= 1e-9 * size;
+    long double sum = 0.0L;
+    for (double v : values)
+        sum += v;
+    range.mean = static_cast<double>(sum / values.size());
+    return range;
+}
+
+// Points drawn inside each element: its own interpolation where it is not
+// linear, as many as keep the plot to a few thousand points.
+int SamplesPerElement(const Discretisation& d)
+{
+    if (!d.interpolation().isHermite() && d.interpolation().order() == 1)
+        return 1;
+    return static_cast<int>(std::clamp<std::size_t>(kMostPlotted / d.mesh().elementCount(), 1, 8));
+}
+
+// x and each field's value (times its scale) along the mesh: inside each
+// element, or at every k-th node of a large mesh.
+std::vector<std::vector<double>> Curves(const Discretisation& d, const std::vector<const FieldSolution*>& fields,
+                                        const std::vector<double>& scales)
+{
+    const Mesh& mesh = d.mesh();
+    const int n = mesh.elementCount(), samples = SamplesPerElement(d);
+    const int stride = samples > 1 ? 1 : static_cast<int>((n + kMostPlotted) / kMostPlotted);
+    std::vector<std::vector<double>> rows;
+    const auto add = [&](int e, double x)
+    {
+        rows.push_back({x});
+        for (std::size_t f = 0; f < fields.size(); ++f)
+            rows.back().push_back(scales[f] * fields[f]->evaluateIn(e, x, 0));
     };
-    for (std::size_t i = 0; i < n; i += stride)
-        row(i);
-    if ((n - 1) % stride != 0)
-        row(n - 1); // the last node always
-    return block + "EOD\n";
+    for (int e = 0; e < n; e += stride)
+        for (int k = 0; k < samples; ++k)
+            add(e, mesh.node(e) + mesh.elementLength(e) * k / samples);
+    add(n - 1, mesh.end());
+    return rows;
 }
 
-std::string ConvergenceBlock(const Results& r)
+// The node table's rows of the columns given, every k-th of a large one,
+// both rows of every jump and the last kept.
+std::vector<std::vector<double>> TableRows(const Table& t, const std::vector<std::size_t>& columns)
 {
-    std::string block = "$changes << EOD\n";
-    for (std::size_t l = 1; l < r.levels.size(); ++l)
-    {
-        const LevelSummary& s = r.levels[l];
-        AppendNumber(block, s.largestElement);
-        if (r.modalSolution)
-            for (double c : s.omegaChanges)
-            {
-                block += ' ';
-                // A change of zero has no place on a log axis.
-                if (c > 0.0)
-                    AppendNumber(block, c);
-                else
-                    block += "NaN";
-            }
-        else
+    const std::size_t stride = (t.rows() + kMostPlotted - 1) / kMostPlotted;
+    std::vector<std::vector<double>> rows;
+    for (std::size_t i = 0; i < t.rows(); ++i)
+        if (i % stride == 0 || t.side(i) != Side::Both || i + 1 == t.rows())
         {
-            block += ' ';
-            if (s.change > 0.0)
-                AppendNumber(block, s.change);
-            else
-                block += "NaN";
+            rows.push_back({t[0].values[i]});
+            for (std::size_t c : columns)
+                rows.back().push_back(t[c].values[i]);
         }
-        block += '\n';
-    }
-    return block + "EOD\n";
+    return rows;
 }
 
-std::string Script(const Results& r, const Table& t, const std::string& output)
+// x and the flux, or the moment and shear, along the mesh: inside each
+// element by its statics, both ends of every element from its equilibrium
+// (two points at a node, a vertical step where they differ); the node
+// table's rows where the elements are too many to draw inside.
+std::vector<std::vector<double>> DerivedCurves(const Results& r, const Table& nodes,
+                                               const std::vector<std::size_t>& columns)
 {
-    const Problem& p = *r.problem;
-    const bool study = r.levels.size() > 1;
-    std::string s = "set terminal svg size 800," + std::string(study ? "960" : "520") + " dynamic font 'sans,12'\n";
-    s += "set output " + Quote(output) + "\n";
-    s += NodeBlock(t);
-    if (study)
-        s += ConvergenceBlock(r) + "set multiplot layout 2,1\n";
-    s += "set title " + Quote(p.name) + " noenhanced\nset xlabel 'x'\nset grid\nset key below horizontal box\n";
-    if (r.modalSolution)
+    const Discretisation& d = r.staticSolution->discretisation();
+    const int samples = SamplesPerElement(d);
+    if (samples == 1 || d.mesh().elementCount() * static_cast<std::size_t>(samples) > kMostPlotted)
+        return TableRows(nodes, columns);
+    const bool beam = r.problem->physics == Physics::Beam;
+    std::vector<std::vector<double>> rows;
+    const auto add = [&](double x, const StaticValues& v) {
+        rows.push_back(beam ? std::vector<double>{x, v.moment, v.shear} : std::vector<double>{x, v.flux});
+    };
+    const Mesh& mesh = d.mesh();
+    for (int e = 0; e < mesh.elementCount(); ++e)
     {
-        s += "set ylabel 'mode shape'\n";
-        s += "plot for [i=2:" + std::to_string(t.columns.size()) +
-             "] $nodes using 1:i with lines lw 2 title sprintf('mode %d', i - 1)\n";
+        add(mesh.node(e), r.derived->atEnd(e, ElementEnd::Start));
+        for (int k = 1; k < samples; ++k)
+        {
+            const double x = mesh.node(e) + mesh.elementLength(e) * k / samples;
+            add(x, r.derived->statics(e, x));
+        }
+        add(mesh.node(e + 1), r.derived->atEnd(e, ElementEnd::End));
     }
-    else
+    return rows;
+}
+
+// Column c of the rows drawn flat where it is constant; the range it needs.
+Range Flatten(std::vector<std::vector<double>>& rows, std::size_t c)
+{
+    std::vector<double> values;
+    for (const std::vector<double>& row : rows)
+        values.push_back(row[c]);
+    const Range range = RangeOf(values);
+    for (std::vector<double>& row : rows)
+        row[c] = range(row[c]);
+    return range;
+}
+
+std::string DataText(const std::vector<std::vector<double>>& rows)
+{
+    std::string text;
+    for (const std::vector<double>& row : rows)
     {
-        const std::string field = t[1].name;
-        const std::string second = t[3].name; // flux or moment
-        s += "set ylabel " + Quote(field) + "\nset y2label " + Quote(second) + "\nset ytics nomirror\nset y2tics\n";
-        s += "plot $nodes using 1:2 with lines lw 2 title " + Quote(field) +
-             ", $nodes using 1:4 axes x1y2 with lines lw 1 dt 2 title " + Quote(second) + "\n";
+        for (std::size_t c = 0; c < row.size(); ++c)
+            text += (c == 0 ? "" : " ") + (std::isfinite(row[c]) ? Number(row[c]) : std::string("NaN"));
+        text += '\n';
     }
-    if (study)
+    return text;
+}
+
+// The marks of one kind of condition: a data file and how it is drawn.
+struct MarkKind
+{
+    ConditionKind kind;
+    const char* file;
+    const char* style;
+    const char* title;
+};
+
+const MarkKind kMarks[] = {
+    {ConditionKind::FixedValue, "value.dat", "points pt 9 ps 1.8 lc rgb '#2e7d32'", "fixed value"},
+    {ConditionKind::FixedSlope, "slope.dat", "points pt 5 ps 1.4 lc rgb '#6a1b9a'", "fixed slope"},
+    {ConditionKind::Spring, "spring.dat", "points pt 12 ps 1.8 lw 2 lc rgb '#ef6c00'", "spring"},
+    {ConditionKind::Convective, "convective.dat", "points pt 6 ps 1.8 lw 2 lc rgb '#00838f'", "convective end"},
+    {ConditionKind::PointMoment, "moment.dat", "points pt 7 ps 1.4 lc rgb '#ad1457'", "point moment"},
+    {ConditionKind::PointLoad, "load.dat", "vectors head filled size screen 0.012,20 lw 2 lc rgb '#c62828'",
+     "point load"},
+};
+
+// The marks of the conditions on the field panel, each kind a file;
+// returns the plot clauses. A point load is an arrow to the field in the
+// direction of the force, of a length of a fifth of the field's range.
+std::string Marks(const Results& r, GnuplotRun& run, double fieldRange)
+{
+    const StaticSolution& s = *r.staticSolution;
+    const Discretisation& d = s.discretisation();
+    std::string clauses;
+    for (const MarkKind& mark : kMarks)
     {
-        s += "unset y2label\nunset y2tics\nset ytics mirror\n";
-        s += "set title 'convergence'\nset logscale xy\nset format y '%.0e'\nset xlabel 'element size h "
-             "(largest)'\nset ylabel 'change from the previous level'\n";
-        const int series = r.modalSolution ? r.modalSolution->modeCount() : 1;
-        s += "plot for [i=2:" + std::to_string(series + 1) + "] $changes using 1:i with linespoints lw 2 " +
-             (r.modalSolution ? std::string("title sprintf('mode %d', i - 1)") : std::string("title 'change'")) +
-             "\nunset multiplot\n";
+        std::string data;
+        for (const Condition& c : r.problem->conditions)
+            if (c.kind == mark.kind)
+            {
+                const double u = s.unknowns()[d.valueUnknownAt(c.x)];
+                const double arrow = (c.value < 0.0 ? -1.0 : 1.0) * fieldRange / 5;
+                data += mark.kind == ConditionKind::PointLoad
+                            ? Number(c.x) + " " + Number(u - arrow) + " 0 " + Number(arrow) + "\n"
+                            : Number(c.x) + " " + Number(u) + "\n";
+            }
+        if (data.empty())
+            continue;
+        run.write(mark.file, data);
+        clauses += std::string(", '") + mark.file + "' using 1:2" +
+                   (mark.kind == ConditionKind::PointLoad ? ":3:4" : "") + " with " + mark.style + " title '" +
+                   mark.title + "'";
     }
+    return clauses;
+}
+
+double Spread(const std::vector<std::vector<double>>& rows, std::size_t c)
+{
+    double low = HUGE_VAL, high = -HUGE_VAL;
+    for (const std::vector<double>& row : rows)
+    {
+        low = std::min(low, row[c]);
+        high = std::max(high, row[c]);
+    }
+    return high > low ? high - low : std::max(1.0, std::fabs(high));
+}
+
+// The panels of a static solution: the field with the marks, then its
+// flux, or its moment and shear. Returns the script's part.
+std::string StaticPanels(const Results& r, const Table& nodes, GnuplotRun& run)
+{
+    const bool beam = r.problem->physics == Physics::Beam;
+    const Discretisation& d = r.staticSolution->discretisation();
+    std::vector<std::vector<double>> field = Curves(d, {r.staticSolution.get()}, {1.0});
+    const Range fieldRange = Flatten(field, 1);
+    run.write("field.dat", DataText(field));
+    std::string s = "set key below horizontal\nset ylabel '" + nodes[1].name + "'\n" + fieldRange.yrange();
+    s += "plot 'field.dat' using 1:2 with lines lw 2 lc rgb '#1f4e9c' title '" + nodes[1].name + "'" +
+         Marks(r, run, Spread(field, 1)) + "\n";
+    const std::vector<std::size_t> derived = beam ? std::vector<std::size_t>{3, 4} : std::vector<std::size_t>{3};
+    std::vector<std::vector<double>> rows = DerivedCurves(r, nodes, derived);
+    s += "unset key\n";
+    for (std::size_t k = 0; k < derived.size(); ++k)
+    {
+        const Range range = Flatten(rows, k + 1);
+        if (k + 1 == derived.size())
+            s += "set xlabel 'x'\n";
+        s += "set ylabel '" + nodes[derived[k]].name + "'\n" + range.yrange();
+        s += "plot 'rows.dat' using 1:" + std::to_string(k + 2) + " with lines lw 2 lc rgb '#b71c1c'\n";
+    }
+    run.write("rows.dat", DataText(rows));
     return s;
 }
 
-std::string FirstLine(const std::string& path)
+std::string ModalPanel(const Results& r, GnuplotRun& run)
 {
-    std::ifstream file(path);
-    std::string line;
-    while (std::getline(file, line))
-        if (line.find_first_not_of(" \t\r") != std::string::npos)
-            break;
-    const std::size_t start = line.find_first_not_of(" \t\r");
-    return start == std::string::npos ? "" : line.substr(start);
+    const ModalSolution& m = *r.modalSolution;
+    const Discretisation& d = r.model->discretisation();
+    std::vector<const FieldSolution*> shapes;
+    std::vector<double> scales;
+    for (int k = 0; k < m.modeCount(); ++k)
+    {
+        double largest = 0.0;
+        for (std::size_t u = 0; u < m.shape(k).unknowns().size(); ++u)
+            if (d.kind(static_cast<int>(u)) == UnknownKind::Value)
+                largest = std::max(largest, std::fabs(m.shape(k).unknowns()[u]));
+        shapes.push_back(&m.shape(k));
+        scales.push_back(largest > 0.0 ? 1.0 / largest : 0.0);
+    }
+    run.write("shapes.dat", DataText(Curves(d, shapes, scales)));
+    std::string s = "set key below horizontal\nset xlabel 'x'\nset ylabel 'mode shape'\nset yrange [-1.1:1.1]\nplot ";
+    for (int k = 0; k < m.modeCount(); ++k)
+        s += std::string(k == 0 ? "" : ", ") + "'shapes.dat' using 1:" + std::to_string(k + 2) +
+             " with lines lw 2 title 'mode " + std::to_string(k + 1) + ", " + Short(m.omega(k) / (2 * M_PI)) + " Hz'";
+    return s + "\n";
+}
+
+// The convergence panel: each series' changes against h, and a line of the
+// expected order; empty where no finest change is positive (nothing to
+// draw on log axes).
+std::string ConvergencePanel(const Results& r, GnuplotRun& run)
+{
+    const bool modes = r.modalSolution != nullptr;
+    const int series = modes ? r.modalSolution->modeCount() : 1;
+    std::vector<std::vector<double>> rows;
+    for (std::size_t l = 1; l < r.levels.size(); ++l)
+    {
+        rows.push_back({r.levels[l].largestElement});
+        for (int k = 0; k < series; ++k)
+        {
+            const double c = modes ? r.levels[l].omegaChanges[k] : r.levels[l].change;
+            rows.back().push_back(c > 0.0 && std::isfinite(c) ? c : NAN);
+        }
+    }
+    // The line of the expected order runs a factor 4 below the smallest
+    // of the finest changes, beside the data rather than over it.
+    const double h = rows.back()[0];
+    double finest = HUGE_VAL;
+    for (std::size_t k = 1; k < rows.back().size(); ++k)
+        if (rows.back()[k] > 0.0)
+            finest = std::min(finest, rows.back()[k] / 4);
+    if (!(finest < HUGE_VAL))
+        return "";
+    const int order = modes ? OmegaOrder(*r.problem) : (r.problem->hermite ? 4 : r.problem->order + 1);
+    const double h0 = rows.front()[0];
+    run.write("changes.dat", DataText(rows));
+    run.write("expected.dat", DataText({{h0, finest * std::pow(h0 / h, order)}, {h, finest}}));
+    std::string s = "set key below horizontal\nset logscale xy\nset format y '10^{%L}'\nset autoscale xy\n"
+                    "set xlabel 'element size h (largest)'\nset ylabel 'change from the previous level'\nplot ";
+    for (int k = 0; k < series; ++k)
+        s += "'changes.dat' using 1:" + std::to_string(k + 2) + " with linespoints lw 2 pt 7 title '" +
+             (modes ? "mode " + std::to_string(k + 1) : std::string("change")) + "', ";
+    return s + "'expected.dat' using 1:2 with lines dt 2 lw 2 lc rgb '#555555' title 'h^{" + std::to_string(order) +
+           "}, the expected order'\n";
+}
+
+std::string Script(const Results& r, const Table& nodes, GnuplotRun& run)
+{
+    const Problem& p = *r.problem;
+    const std::string convergence = r.levels.size() > 1 ? ConvergencePanel(r, run) : "";
+    const std::string panels = r.modalSolution ? ModalPanel(r, run) : StaticPanels(r, nodes, run);
+    const int count = (r.modalSolution ? 1 : (p.physics == Physics::Beam ? 3 : 2)) + (convergence.empty() ? 0 : 1);
+    std::string s = "set terminal svg size 800," + std::to_string(60 + kPanelHeight * count) +
+                    " dynamic font 'sans,11' background rgb 'white'\nset output 'plot.svg'\n";
+    s += "set multiplot layout " + std::to_string(count) + ",1 title '" + PlotTitle(p) + "' noenhanced font ',14'\n";
+    // A little room beyond the ends, so that the marks there show whole.
+    const double pad = 0.02 * (p.end - p.start);
+    s += "set lmargin 12\nset rmargin 4\nset grid\nset xzeroaxis lt -1\nunset xlabel\nset offsets 0, 0, graph "
+         "0.06, graph 0.06\nset xrange [" +
+         Number(p.start - pad) + ":" + Number(p.end + pad) + "]\n";
+    s += panels;
+    if (!convergence.empty())
+        s += "set autoscale x\nset offsets 0, 0, 0, 0\n" + convergence;
+    return s + "unset multiplot\n";
+}
+
+bool TitleCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string(" ._+-=(),").find(c) != std::string::npos;
 }
 
 } // namespace
 
-std::string FindGnuplot()
+std::string PlotTitle(const Problem& problem)
 {
-    const char* path = std::getenv("PATH");
-    std::istringstream directories(path != nullptr ? path : "");
-    std::string directory;
-    while (std::getline(directories, directory, ':'))
-    {
-        const std::string candidate = (directory.empty() ? "." : directory) + "/gnuplot";
-        struct stat status;
-        if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return "";
+    const std::string& path = problem.outputLine != 0 ? problem.output : problem.name;
+    const std::size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string title;
+    for (std::size_t i = 0; i < name.size() && title.size() < 60; ++i)
+        title += TitleCharacter(name[i]) ? name[i] : '?';
+    return title;
 }
 
-void PlotResults(const std::string& gnuplot, const Results& results, const Table& nodes, const std::string& output,
-                 const std::string& target)
+std::string PlotSvg(const std::string& gnuplot, const Results& results, const Table& nodes, const std::string& target)
 {
-    // The script and gnuplot's messages go to temporary files of their own.
-    OutputFiles scratch;
-    const std::string script = scratch.reserve(output + ".gp");
-    const std::string messages = scratch.reserve(output + ".log");
+    try
     {
-        std::ofstream file(script, std::ios::binary);
-        file << Script(results, nodes, output);
-        if (!file.flush())
-            throw OutputError(target, "the plot script cannot be written");
+        GnuplotRun run;
+        run.write("plot.gp", Script(results, nodes, run));
+        return run.run(gnuplot, "plot.gp", "plot.svg");
     }
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, messages.c_str(), O_WRONLY | O_APPEND, 0);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::string program = gnuplot;
-    std::string argument = script;
-    char* arguments[] = {&program[0], &argument[0], nullptr};
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, gnuplot.c_str(), &actions, nullptr, arguments, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        throw OutputError(target, "gnuplot (" + gnuplot + ") cannot be started");
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0)
-        if (errno != EINTR)
-            throw OutputError(target, "gnuplot could not be waited for");
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    catch (const GnuplotRun::RunError& e)
     {
-        const std::string said = FirstLine(messages);
-        throw OutputError(target, "gnuplot failed" + (said.empty() ? std::string() : ": " + said));
+        throw OutputError(target, e.what());
     }
 }
 

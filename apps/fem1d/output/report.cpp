@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <initializer_list>
 
 #include "language/commands.h"
+#include "output/balance.h"
 #include "study/richardson.h"
 
 namespace fem1d::app
@@ -46,6 +48,61 @@ std::string ProblemLine(const Problem& p)
     return line + "\n";
 }
 
+// A coefficient as read: "EI = 2 -> 1e+06, linear, on [0, 2]" or
+// "q = -3000, constant", and where it was set.
+std::string CoefficientLine(const char* symbol, const LinearFunction& f)
+{
+    std::string text = std::string(symbol) + " = " + G(f.startValue);
+    if (f.isConstant())
+        text += ", constant";
+    else
+        text += " -> " + G(f.endValue) + ", linear, on [" + G(f.start) + ", " + G(f.end) + "]";
+    return Format("    %-40s %s\n", text.c_str(), f.line == 0 ? "default" : ("line " + std::to_string(f.line)).c_str());
+}
+
+// The coefficients that enter the problem's analysis, in the order of the
+// command table.
+std::vector<const CommandInfo*> CoefficientsOf(const Problem& p)
+{
+    std::vector<const CommandInfo*> used;
+    const Scope scope = p.physics == Physics::Beam ? Scope::Beam : Scope::Diffusion;
+    const bool modes = p.analysis == Analysis::Modes;
+    for (const CommandInfo& info : Commands())
+    {
+        if (info.keyword != Keyword::Coefficient || info.scope != scope)
+            continue;
+        const std::string key = info.key;
+        const bool load = key == "source" || key == "load", mass = key == "capacity" || key == "mass";
+        if ((modes && load) || (!modes && mass) || (modes && key == "convection"))
+            continue;
+        used.push_back(&info);
+    }
+    return used;
+}
+
+// Each coefficient as the problem file was understood: all of them on the
+// whole domain, and those a region sets on it.
+std::string DataLines(const Problem& p)
+{
+    std::string lines = "Data:\n";
+    const std::vector<const CommandInfo*> used = CoefficientsOf(p);
+    for (std::size_t r = 0; r < p.regions.size(); ++r)
+    {
+        const Region& region = p.regions[r];
+        const std::string interval = "[" + G(region.start) + ", " + G(region.end) + "]";
+        lines += r == 0 ? "  the whole domain " + interval + ":\n"
+                        : "  Region " + interval + ", line " + std::to_string(region.line) + ":\n";
+        const Coefficients& c = region.coefficients;
+        const Coefficients& whole = p.regions.front().coefficients;
+        for (const CommandInfo* info : used)
+            if (r == 0 || (c.*info->coefficient).line != (whole.*info->coefficient).line)
+                lines += CoefficientLine(info->symbol, c.*info->coefficient);
+        if (p.physics == Physics::Diffusion && c.betaLine != 0 && (r == 0 || c.betaLine != whole.betaLine))
+            lines += Format("    %-40s line %d\n", ("beta = " + G(c.beta)).c_str(), c.betaLine);
+    }
+    return lines;
+}
+
 std::string MeshLine(const Results& r)
 {
     const Problem& p = *r.problem;
@@ -76,10 +133,25 @@ std::string SolveLines(const Results& r)
     return lines;
 }
 
+// x, and its side where the node's two rows differ in the column.
+std::string Where(const Table& t, std::size_t column, std::size_t row)
+{
+    const std::string x = G(t[0].values[row]);
+    const Side side = t.side(row);
+    if (side == Side::Both)
+        return x;
+    const std::size_t other = side == Side::Left ? row + 1 : row - 1;
+    return t[column].values[other] == t[column].values[row] ? x : x + " " + SideName(side);
+}
+
 std::string ExtremeLines(const Table& t)
 {
-    std::string lines = Format("Extremes over the %zu nodes:\n", t.rows());
-    lines += Format("  %-10s %-14s %-14s %-14s %s\n", "column", "minimum", "at x", "maximum", "at x");
+    std::size_t nodes = 0;
+    for (std::size_t row = 0; row < t.rows(); ++row)
+        nodes += t.side(row) == Side::Right ? 0 : 1;
+    std::string lines =
+        Format("Extremes over the %zu nodes%s:\n", nodes, nodes < t.rows() ? ", both sides of each jump" : "");
+    lines += Format("  %-10s %-14s %-16s %-14s %s\n", "column", "minimum", "at x", "maximum", "at x");
     for (std::size_t c = 1; c < t.columns.size(); ++c)
     {
         const std::vector<double>& v = t[c].values;
@@ -91,9 +163,8 @@ std::string ExtremeLines(const Table& t)
             if (v[i] > v[highest])
                 highest = i;
         }
-        const std::vector<double>& x = t[0].values;
-        lines += Format("  %-10s %-14s %-14s %-14s %s\n", t[c].name.c_str(), G(v[lowest]).c_str(), G(x[lowest]).c_str(),
-                        G(v[highest]).c_str(), G(x[highest]).c_str());
+        lines += Format("  %-10s %-14s %-16s %-14s %s\n", t[c].name.c_str(), G(v[lowest]).c_str(),
+                        Where(t, c, lowest).c_str(), G(v[highest]).c_str(), Where(t, c, highest).c_str());
     }
     return lines;
 }
@@ -120,14 +191,94 @@ std::string ConditionLines(const Results& r)
     return lines;
 }
 
+// The field at each #Value at: point, a line for each side that differs.
+std::string ValueLines(const Results& r, const Table& nodes)
+{
+    if (r.problem->valuePoints.empty())
+        return "";
+    const Table values = ValueTable(r, nodes);
+    std::string lines = "Values at the #Value at: points:\n";
+    for (std::size_t row = 0; row < values.rows(); ++row)
+    {
+        std::string field;
+        for (std::size_t c = 2; c < values.columns.size(); ++c)
+            field += (c == 2 ? "" : ", ") + values[c].name + " = " + G(values[c].values[row]);
+        const bool again = row > 0 && values[0].values[row] == values[0].values[row - 1];
+        lines += Format("  %-3s %-10s %-6s %s\n", again ? "" : "x =", again ? "" : G(values[0].values[row]).c_str(),
+                        values[1].text[row].c_str(), field.c_str());
+    }
+    return lines;
+}
+
 std::string ReactionLines(const Results& r)
 {
-    if (!r.staticSolution || r.staticSolution->reactions().empty())
+    if (!r.staticSolution)
         return "";
-    std::string lines = "Reactions (the force, or moment, that each fixed value or slope exerts):\n";
-    for (const Reaction& reaction : r.staticSolution->reactions())
-        lines += Format("  x = %-10s %-6s %s\n", G(reaction.x).c_str(),
-                        reaction.kind == UnknownKind::Slope ? "slope" : "value", G(reaction.value).c_str());
+    const Table reactions = ReactionTable(r);
+    if (reactions.rows() == 0)
+        return "";
+    std::string lines = "Reactions (the force, or moment, that each support, spring and convective end exerts):\n";
+    for (std::size_t row = 0; row < reactions.rows(); ++row)
+        lines += Format("  x = %-10s %-10s %s\n", G(reactions[0].values[row]).c_str(), reactions[1].text[row].c_str(),
+                        G(reactions[2].values[row]).c_str());
+    return lines;
+}
+
+// Whether some region gives the coefficient a value other than zero.
+bool AnyNonZero(const Problem& p, LinearFunction Coefficients::*member)
+{
+    for (const Region& region : p.regions)
+        if ((region.coefficients.*member).startValue != 0.0 || (region.coefficients.*member).endValue != 0.0)
+            return true;
+    return false;
+}
+
+bool AnyCondition(const Problem& p, std::initializer_list<ConditionKind> kinds)
+{
+    for (const Condition& c : p.conditions)
+        for (ConditionKind kind : kinds)
+            if (c.kind == kind)
+                return true;
+    return false;
+}
+
+// The loads and the reactions on the whole domain by kind, those the
+// problem has, with their totals and their sum, which is zero to rounding;
+// for a beam their moments too.
+std::string BalanceLines(const Results& r)
+{
+    if (!r.staticSolution)
+        return "";
+    const Problem& p = *r.problem;
+    const bool beam = p.physics == Physics::Beam;
+    const Balance b = BalanceOf(r);
+    std::string lines = beam ? "Balance of the whole domain (moments about x = " + G(p.start) + "):\n"
+                             : std::string("Balance of the whole domain:\n");
+    const auto line = [&](const char* name, const std::string& force, const std::string& moment)
+    {
+        std::string text = Format("  %-22s %-14s %s", name, force.c_str(), beam ? moment.c_str() : "");
+        text.erase(text.find_last_not_of(' ') + 1);
+        lines += text + "\n";
+    };
+    line("", "force", "moment");
+    const auto row = [&](const char* name, double ForceTotals::*part)
+    { line(name, G(b.forces.*part), G(b.moments.*part)); };
+    const auto total = [&](const char* name, double (ForceTotals::*sum)() const)
+    { line(name, G((b.forces.*sum)()), G((b.moments.*sum)())); };
+    row(beam ? "Load" : "Source", &ForceTotals::distributedLoad);
+    if (AnyCondition(p, {ConditionKind::PointLoad, ConditionKind::PointMoment}))
+        row(beam ? "point loads, moments" : "point loads", &ForceTotals::pointLoads);
+    total("loads", &ForceTotals::loads);
+    if (AnyCondition(p, {ConditionKind::FixedValue, ConditionKind::FixedSlope}))
+        row(beam ? "fixed values, slopes" : "fixed values", &ForceTotals::supports);
+    if (AnyCondition(p, {ConditionKind::Spring}))
+        row("springs", &ForceTotals::springs);
+    if (AnyCondition(p, {ConditionKind::Convective}))
+        row("convective ends", &ForceTotals::convective);
+    if (beam ? AnyNonZero(p, &Coefficients::k) : AnyNonZero(p, &Coefficients::c) || AnyNonZero(p, &Coefficients::b))
+        row(beam ? "Foundation" : "Reaction, Convection", &ForceTotals::distributed);
+    total("reactions", &ForceTotals::reactions);
+    total("sum", &ForceTotals::sum);
     return lines;
 }
 
@@ -192,13 +343,16 @@ std::string ReportText(const Results& results, const Table& nodes, const std::ve
 {
     std::string text = "fem1d " + results.problem->name + "\n";
     text += ProblemLine(*results.problem);
+    text += DataLines(*results.problem);
     text += MeshLine(results);
     text += SolveLines(results);
     text += ConvergenceLines(results);
     text += ModeLines(results);
     text += ExtremeLines(nodes);
     text += ConditionLines(results);
+    text += ValueLines(results, nodes);
     text += ReactionLines(results);
+    text += BalanceLines(results);
     for (const std::string& warning : results.warnings)
         text += "Warning:  " + warning + "\n";
     if (!files.empty())

@@ -29,7 +29,8 @@ Place g_places[32];
 
 static_assert(std::atomic<bool>::is_always_lock_free, "the handler reads the flags");
 
-// Only async-signal-safe calls: unlink, fstat, raise.
+// Only async-signal-safe calls: unlink, rmdir, fstat, raise. The files go
+// first, then the directories they emptied (rmdir removes only those).
 extern "C" void RemoveAndEnd(int signal)
 {
     for (Place& place : g_places)
@@ -40,6 +41,9 @@ extern "C" void RemoveAndEnd(int signal)
         if (place.lockDescriptor < 0 || (fstat(place.lockDescriptor, &status) == 0 && status.st_size == 0))
             unlink(place.path);
     }
+    for (Place& place : g_places)
+        if (place.used.load(std::memory_order_acquire) && place.lockDescriptor < 0)
+            rmdir(place.path);
     // The handler was installed to run once: the signal now ends the process.
     raise(signal);
 }

@@ -28,7 +28,8 @@ private:
     sigset_t before_;
 };
 
-// Registers path, to be removed on a signal, and returns its place in the
+// Registers path (a file, or a directory that is empty once the files
+// registered are gone), to be removed on a signal, and returns its place in the
 // table (-1 where the table is full or the path too long for it, which no
 // run of fem1d reaches). A lock's descriptor makes the removal conditional
 // as the lock's own is: only while the file is empty.

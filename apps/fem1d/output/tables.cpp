@@ -1,6 +1,8 @@
 #include "output/tables.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "physics/derivedquantities.h"
 
@@ -12,21 +14,19 @@ namespace
 
 const double kTwoPi = 6.283185307179586476925286766559;
 
-// The one-sided values of a derivative column at point i: element e's at x.
-// Interior points of an element have one; shared nodes two, averaged.
-template <class OneSided> double Averaged(const Discretisation& discretisation, int point, OneSided value)
+// The kind of a condition's row in PREFIX-reactions.csv.
+const char* ReactionKind(ConditionKind kind)
 {
-    const int p = discretisation.interpolation().isHermite() ? 1 : discretisation.interpolation().order();
-    const int n = discretisation.mesh().elementCount();
-    const double x = discretisation.pointPosition(point);
-    if (point % p != 0)
-        return value(point / p, x);
-    const int j = point / p;
-    if (j == 0)
-        return value(0, x);
-    if (j == n)
-        return value(n - 1, x);
-    return 0.5 * (value(j - 1, x) + value(j, x));
+    switch (kind)
+    {
+    case ConditionKind::FixedSlope: return "slope";
+    case ConditionKind::Spring: return "spring";
+    case ConditionKind::Convective: return "convective";
+    case ConditionKind::FixedValue:
+    case ConditionKind::PointLoad:
+    case ConditionKind::PointMoment: break;
+    }
+    return "value";
 }
 
 // The value unknown of each point.
@@ -45,47 +45,174 @@ Column NumberColumn(const char* name, std::size_t rows)
 
 Column TextColumn(const char* name) { return Column{name, {}, {}}; }
 
-Table DiffusionNodeTable(const Results& results)
+// The columns of a static table after x, and where each comes from.
+struct StaticColumn
 {
-    const StaticSolution& s = *results.staticSolution;
-    const DerivedQuantities derived(*results.problem, s);
-    const Discretisation& d = s.discretisation();
-    const double* U = s.unknowns().data();
-    const int points = d.pointCount();
-    Column x = NumberColumn("x", points), u = NumberColumn("u", points), dudx = NumberColumn("dudx", points),
-           flux = NumberColumn("flux", points);
-    for (int i = 0; i < points; ++i)
-    {
-        const double nodalValue = U[ValueUnknown(d, i)];
-        x.values.push_back(d.pointPosition(i));
-        u.values.push_back(nodalValue);
-        dudx.values.push_back(Averaged(d, i, [&](int e, double xi) { return s.evaluateIn(e, xi, 1); }));
-        flux.values.push_back(Averaged(d, i, [&](int e, double xi) { return derived.flux(e, xi, nodalValue); }));
-    }
-    Table t;
-    t.columns = {std::move(x), std::move(u), std::move(dudx), std::move(flux)};
-    return t;
+    const char* name;
+    double StaticValues::*member;
+};
+
+std::vector<StaticColumn> StaticColumns(Physics physics)
+{
+    if (physics == Physics::Beam)
+        return {{"w", &StaticValues::field},
+                {"slope", &StaticValues::derivative},
+                {"moment", &StaticValues::moment},
+                {"shear", &StaticValues::shear}};
+    return {{"u", &StaticValues::field}, {"dudx", &StaticValues::derivative}, {"flux", &StaticValues::flux}};
 }
 
-Table BeamNodeTable(const Results& results)
+// A static table being filled: x, optionally the side's text, then the columns.
+class StaticRows
 {
-    const StaticSolution& s = *results.staticSolution;
-    const DerivedQuantities derived(*results.problem, s);
-    const Discretisation& d = s.discretisation();
-    const double* U = s.unknowns().data();
-    const int points = d.pointCount();
-    Column x = NumberColumn("x", points), w = NumberColumn("w", points), slope = NumberColumn("slope", points),
-           moment = NumberColumn("moment", points), shear = NumberColumn("shear", points);
-    for (int i = 0; i < points; ++i)
+public:
+    StaticRows(Physics physics, bool sideColumn, std::size_t rows) : columns_(StaticColumns(physics))
     {
-        x.values.push_back(d.pointPosition(i));
-        w.values.push_back(U[ValueUnknown(d, i)]);
-        slope.values.push_back(Averaged(d, i, [&](int e, double xi) { return s.evaluateIn(e, xi, 1); }));
-        moment.values.push_back(Averaged(d, i, [&](int e, double xi) { return derived.moment(e, xi); }));
-        shear.values.push_back(Averaged(d, i, [&](int e, double xi) { return derived.shear(e, xi); }));
+        table_.columns.push_back(NumberColumn("x", rows));
+        if (sideColumn)
+            table_.columns.push_back(TextColumn("side"));
+        first_ = table_.columns.size();
+        for (const StaticColumn& c : columns_)
+            table_.columns.push_back(NumberColumn(c.name, rows));
     }
+
+    void add(double x, const StaticValues& values, Side side)
+    {
+        table_.columns[0].values.push_back(x);
+        if (first_ == 2)
+            table_.columns[1].text.push_back(SideName(side));
+        // + 0.0: a zero is written 0, whatever its sign.
+        for (std::size_t c = 0; c < columns_.size(); ++c)
+            table_.columns[first_ + c].values.push_back(values.*columns_[c].member + 0.0);
+        table_.sides.push_back(side);
+    }
+    Table take() { return std::move(table_); }
+
+private:
+    std::vector<StaticColumn> columns_;
+    Table table_;
+    std::size_t first_;
+};
+
+StaticValues Mean(const StaticValues& a, const StaticValues& b)
+{
+    return {0.5 * (a.field + b.field), 0.5 * (a.derivative + b.derivative), 0.5 * (a.flux + b.flux),
+            0.5 * (a.moment + b.moment), 0.5 * (a.shear + b.shear)};
+}
+
+// The nodes inside the domain where a column may jump: the conditions'
+// positions and the regions' ends.
+std::vector<bool> JumpNodes(const Problem& problem, const Mesh& mesh)
+{
+    std::vector<bool> jumps(static_cast<std::size_t>(mesh.elementCount()) + 1, false);
+    const auto mark = [&](double x)
+    {
+        const int j = mesh.findNode(x);
+        if (j > 0 && j < mesh.elementCount())
+            jumps[j] = true;
+    };
+    for (const Condition& condition : problem.conditions)
+        mark(condition.x);
+    for (std::size_t r = 1; r < problem.regions.size(); ++r)
+    {
+        mark(problem.regions[r].start);
+        mark(problem.regions[r].end);
+    }
+    return jumps;
+}
+
+// Elements of order p hold p points each; a Hermite element one.
+int PointsPerElement(const Discretisation& d) { return d.interpolation().isHermite() ? 1 : d.interpolation().order(); }
+
+Table StaticNodeTable(const Results& results)
+{
+    const DerivedQuantities& derived = *results.derived;
+    const Discretisation& d = results.staticSolution->discretisation();
+    const int p = PointsPerElement(d), n = d.mesh().elementCount();
+    const std::vector<bool> jumps = JumpNodes(*results.problem, d.mesh());
+    StaticRows rows(results.problem->physics, false, static_cast<std::size_t>(d.pointCount()));
+    for (int i = 0; i < d.pointCount(); ++i)
+    {
+        const double x = d.pointPosition(i);
+        const int j = i / p;
+        if (i % p != 0)
+            rows.add(x, derived.inside(j, x), Side::Both);
+        else if (j == 0 || j == n)
+            rows.add(x, j == 0 ? derived.atEnd(0, ElementEnd::Start) : derived.atEnd(n - 1, ElementEnd::End),
+                     Side::Both);
+        else if (jumps[j])
+        {
+            rows.add(x, derived.atEnd(j - 1, ElementEnd::End), Side::Left);
+            rows.add(x, derived.atEnd(j, ElementEnd::Start), Side::Right);
+        }
+        else
+            rows.add(x, Mean(derived.atEnd(j - 1, ElementEnd::End), derived.atEnd(j, ElementEnd::Start)), Side::Both);
+    }
+    return rows.take();
+}
+
+// Whether the values of two sides agree to 1e-9 of each column's largest
+// magnitude in the node table.
+bool Agree(const StaticValues& left, const StaticValues& right, Physics physics, const Table& nodes)
+{
+    const std::vector<StaticColumn> columns = StaticColumns(physics);
+    for (std::size_t c = 0; c < columns.size(); ++c)
+    {
+        double scale = 0.0;
+        for (double v : nodes[c + 1].values)
+            scale = std::max(scale, std::fabs(v));
+        if (std::fabs(left.*columns[c].member - right.*columns[c].member) > 1e-9 * scale)
+            return false;
+    }
+    return true;
+}
+
+Table StaticValueTable(const Results& results, const Table& nodes)
+{
+    const DerivedQuantities& derived = *results.derived;
+    const Mesh& mesh = results.staticSolution->discretisation().mesh();
+    const int n = mesh.elementCount();
+    StaticRows rows(results.problem->physics, true, 2 * results.problem->valuePoints.size());
+    for (const ValuePoint& point : results.problem->valuePoints)
+    {
+        const int j = mesh.findNode(point.x);
+        const double x = mesh.node(j);
+        if (j == 0 || j == n)
+        {
+            rows.add(x, j == 0 ? derived.atEnd(0, ElementEnd::Start) : derived.atEnd(n - 1, ElementEnd::End),
+                     j == 0 ? Side::Right : Side::Left);
+            continue;
+        }
+        const StaticValues left = derived.atEnd(j - 1, ElementEnd::End), right = derived.atEnd(j, ElementEnd::Start);
+        if (Agree(left, right, results.problem->physics, nodes))
+            rows.add(x, Mean(left, right), Side::Both);
+        else
+        {
+            rows.add(x, left, Side::Left);
+            rows.add(x, right, Side::Right);
+        }
+    }
+    return rows.take();
+}
+
+// Mode shapes are continuous: one row, each shape's value at the node.
+Table ModalValueTable(const Results& results, const Table& nodes)
+{
+    const Discretisation& d = results.model->discretisation();
+    const int n = d.mesh().elementCount();
     Table t;
-    t.columns = {std::move(x), std::move(w), std::move(slope), std::move(moment), std::move(shear)};
+    t.columns = {NumberColumn("x", 0), TextColumn("side")};
+    for (std::size_t c = 1; c < nodes.columns.size(); ++c)
+        t.columns.push_back(NumberColumn(nodes[c].name.c_str(), 0));
+    for (const ValuePoint& point : results.problem->valuePoints)
+    {
+        const int j = d.mesh().findNode(point.x);
+        const std::size_t row = static_cast<std::size_t>(j) * PointsPerElement(d);
+        t.columns[0].values.push_back(nodes[0].values[row]);
+        t.columns[1].text.push_back(SideName(j == 0 ? Side::Right : (j == n ? Side::Left : Side::Both)));
+        for (std::size_t c = 1; c < nodes.columns.size(); ++c)
+            t.columns[c + 1].values.push_back(nodes[c].values[row]);
+    }
     return t;
 }
 
@@ -102,21 +229,14 @@ Table ModalNodeTable(const Results& results)
     for (int k = 0; k < m.modeCount(); ++k)
     {
         const double* U = m.shape(k).unknowns().data();
+        // The library signs each shape (ModeShapeSign); the table scales it only.
         double largest = 0.0;
         for (int i = 0; i < points; ++i)
             largest = std::max(largest, std::fabs(U[ValueUnknown(d, i)]));
-        // Peaks equal but for rounding (symmetric shapes) take the first one's sign.
-        double scale = largest;
-        for (int i = 0; i < points; ++i)
-            if (std::fabs(U[ValueUnknown(d, i)]) >= largest * (1.0 - 1e-9))
-            {
-                scale = std::copysign(largest, U[ValueUnknown(d, i)]);
-                break;
-            }
         const std::string name = "mode" + std::to_string(k + 1);
         Column shape = NumberColumn(name.c_str(), points);
         for (int i = 0; i < points; ++i)
-            shape.values.push_back(scale > 0.0 || scale < 0.0 ? U[ValueUnknown(d, i)] / scale : 0.0);
+            shape.values.push_back(largest > 0.0 ? U[ValueUnknown(d, i)] / largest : 0.0);
         t.columns.push_back(std::move(shape));
     }
     return t;
@@ -124,21 +244,53 @@ Table ModalNodeTable(const Results& results)
 
 } // namespace
 
+const char* SideName(Side side)
+{
+    switch (side)
+    {
+    case Side::Left: return "left";
+    case Side::Right: return "right";
+    case Side::Both: break;
+    }
+    return "both";
+}
+
 Table NodeTable(const Results& results)
 {
     if (results.modalSolution)
         return ModalNodeTable(results);
-    return results.problem->physics == Physics::Beam ? BeamNodeTable(results) : DiffusionNodeTable(results);
+    return StaticNodeTable(results);
+}
+
+Table ValueTable(const Results& results, const Table& nodes)
+{
+    if (results.modalSolution)
+        return ModalValueTable(results, nodes);
+    return StaticValueTable(results, nodes);
 }
 
 Table ReactionTable(const Results& results)
 {
+    const StaticSolution& s = *results.staticSolution;
+    const Discretisation& d = s.discretisation();
+    std::map<int, double> reactions; // by unknown
+    for (const Reaction& r : s.reactions())
+        reactions[r.unknown] = r.value;
     Column x = NumberColumn("x", 0), kind = TextColumn("kind"), reaction = NumberColumn("reaction", 0);
-    for (const Reaction& r : results.staticSolution->reactions())
+    for (const Condition& c : results.problem->conditions)
     {
-        x.values.push_back(r.x);
-        kind.text.push_back(r.kind == UnknownKind::Slope ? "slope" : "value");
-        reaction.values.push_back(r.value);
+        const double u = s.unknowns()[d.valueUnknownAt(c.x)];
+        switch (c.kind)
+        {
+        case ConditionKind::FixedValue: reaction.values.push_back(reactions.at(d.valueUnknownAt(c.x))); break;
+        case ConditionKind::FixedSlope: reaction.values.push_back(reactions.at(d.slopeUnknownAt(c.x))); break;
+        case ConditionKind::Spring: reaction.values.push_back(-c.value * u); break;
+        case ConditionKind::Convective: reaction.values.push_back(-c.value * (u - c.ambient)); break;
+        case ConditionKind::PointLoad:
+        case ConditionKind::PointMoment: continue;
+        }
+        x.values.push_back(c.x);
+        kind.text.push_back(ReactionKind(c.kind));
     }
     Table t;
     t.columns = {std::move(x), std::move(kind), std::move(reaction)};

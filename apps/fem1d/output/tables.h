@@ -20,29 +20,58 @@ struct Column
     std::size_t rows() const { return text.empty() ? values.size() : text.size(); }
 };
 
+// Whence a row's values at a node: from the elements on both sides (or the
+// one element that holds the point), or from the element on its left or
+// its right alone.
+enum class Side
+{
+    Both,
+    Left,
+    Right
+};
+
 struct Table
 {
     std::vector<Column> columns;
+    // The node table's side of each row where a node has two; empty where
+    // every row is Both. Not a column of the CSV file.
+    std::vector<Side> sides;
+
     std::size_t rows() const { return columns.empty() ? 0 : columns.front().rows(); }
     const Column& operator[](std::size_t i) const { return columns[i]; }
+    Side side(std::size_t row) const { return sides.empty() ? Side::Both : sides[row]; }
 };
 
-// One row per node of the finest mesh in ascending x, interior nodes of
-// orders 2 and 3 included. Static Diffusion: x, u, dudx, flux = -a(x, u) u';
-// static Beam: x, w, slope, moment = EI w'', shear = (EI w'')' (the flux,
-// moment and shear of physics/derivedquantities); Modes: x and
-// each mode's shape, scaled to a largest magnitude of 1 with the first entry
-// of that magnitude (to 1e-9) positive. At a node shared by two elements a
-// derivative column holds the mean of its two one-sided values.
+// The rows of the finest mesh in ascending x, interior nodes of orders 2
+// and 3 included. Static Diffusion: x, u, dudx, flux = -a(x, u) u'; static
+// Beam: x, w, slope, moment = EI w'', shear = (EI w'')' (as
+// physics/derivedquantities gives them: from element equilibrium at
+// element ends, from the element's field inside). An interior node where
+// a condition stands or a region ends has two rows, the values of the
+// element on its left, then of the one on its right; any other element end
+// has one, the mean of its two elements' values, which agree to rounding.
+// Modes: x and each mode's shape as the library signs it (ModeShapeSign),
+// scaled to a largest magnitude of 1.
 Table NodeTable(const Results& results);
-// x, kind (value or slope), reaction: one row per fixed value or slope, in
-// the order given.
+// x, side, then the node table's columns but x: the field at each #Value
+// at: point, in the order given. Two rows (left, then right) where the
+// values of the elements on either side differ by more than 1e-9 of their
+// column's largest magnitude, one row (both) where they agree; at x0 the
+// one side is right, at x1 left.
+Table ValueTable(const Results& results, const Table& nodes);
+// x, kind, reaction, in the order of the conditions: each fixed value
+// (kind value) and fixed slope (slope) with the force or moment it exerts,
+// each spring (spring) with its force -k u, each convective end
+// (convective) with the flow -h (u - uinf) into the domain.
 Table ReactionTable(const Results& results);
 // mode, eigenvalue, omega (rad/s), frequency (Hz), ascending.
 Table ModeTable(const Results& results);
 // Static: level, elements, unknowns, change, order. Modes: level, elements,
 // unknowns, mode, omega, change, order.
 Table ConvergenceTable(const Results& results);
+
+// The text of a side in PREFIX-values.csv and the report.
+const char* SideName(Side side);
 
 } // namespace fem1d::app
 

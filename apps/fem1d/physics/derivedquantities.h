@@ -11,26 +11,51 @@ namespace fem1d::app
 // Diffusion and its flux both take it from here.
 inline double Conductivity(const Coefficients& c, double x, double u) { return c.a(x) * (1.0 + c.beta * u); }
 
-// The quantities that a solution of the problem gives besides its field, in
-// element e at x (x within the element or at its ends: one-sided values at
-// its nodes), with the coefficients of the region that holds the element.
+// A static solution's columns at one place, seen from one element.
+// Diffusion: the field u, its derivative du/dx and the flux -a(x, u) u'.
+// Beam: the field w, its slope dw/dx, the moment EI w'' and the shear
+// (EI w'')'. The members of the other physics are zero.
+struct StaticValues
+{
+    double field = 0.0;
+    double derivative = 0.0;
+    double flux = 0.0;
+    double moment = 0.0;
+    double shear = 0.0;
+};
+
+// The quantities that a static solution gives besides its field, with the
+// coefficients of the region that holds each element.
 //
-// Diffusion: the flux -a(x)(1 + beta u)u'. Beam: the moment EI w'' and the
-// shear (EI w'')' = EI' w'' + EI w''', w''' being constant on a cubic element.
+// At the ends of an element they come from its own equilibrium
+// (ElementEndForces, computed once here): exact wherever the nodal values
+// are, and without the round-off of high derivatives on fine meshes. The
+// field and the slope there are the nodal unknowns; du/dx is the flux over
+// -a(x, u). Inside an element (the interior nodes of orders 2 and 3, the
+// points of a plot) they are the derivatives of the element's field: M =
+// EI w'' and V = EI' w'' + EI w''', w''' constant on a cubic element.
 class DerivedQuantities
 {
 public:
-    DerivedQuantities(const Problem& problem, const FieldSolution& solution) : problem_(problem), solution_(solution) {}
+    DerivedQuantities(const Problem& problem, const Model& model, const StaticSolution& solution);
 
-    // u is the field's value at x, which the caller has at hand: at a node,
-    // the node's unknown.
-    double flux(int e, double x, double u) const;
-    double moment(int e, double x) const;
-    double shear(int e, double x) const;
+    StaticValues atEnd(int e, ElementEnd end) const;
+    // x within element e or at its ends.
+    StaticValues inside(int e, double x) const;
+    // At x in element e by the element's statics from its start: the flux
+    // q(a) + the integral of f - b u' - c u from a to x (Diffusion), the
+    // shear V(a) + the integral of q - k w and the moment M(a) + V(a)(x - a)
+    // + the integral of (x - t)(q - k w) (Beam), the field's terms from the
+    // element's field. At the element's end it meets the end's value to the
+    // rounding of the integrals: curves of the flux, moment and shear
+    // without kinks at the nodes. The field and its derivative as inside.
+    StaticValues statics(int e, double x) const;
+    const ElementEndForces& endForces() const { return forces_; }
 
 private:
     const Problem& problem_;
-    const FieldSolution& solution_;
+    const StaticSolution& solution_;
+    ElementEndForces forces_;
 
     const Coefficients& coefficientsIn(int e) const;
 };

@@ -50,6 +50,8 @@ std::shared_ptr<const Mesh> BuildMesh(const Problem& problem)
     }
     for (const Condition& condition : problem.conditions)
         breakpoints.push_back(condition.x);
+    for (const ValuePoint& point : problem.valuePoints)
+        breakpoints.push_back(point.x);
     try
     {
         Mesh mesh(problem.start, problem.end, problem.elements, breakpoints, problem.grading);

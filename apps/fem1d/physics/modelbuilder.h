@@ -10,8 +10,8 @@
 namespace fem1d::app
 {
 
-// The mesh of the problem as given: region ends and condition positions are
-// breakpoints, so that they fall on nodes, and each element's data number is
+// The mesh of the problem as given: region ends, condition positions and
+// #Value at: points are breakpoints, so that they fall on nodes, and each element's data number is
 // the region that holds it (the last one containing its midpoint; 0, the
 // whole domain, where none does). An InputError at the Elements or Grading
 // line where the toolkit refuses the mesh.

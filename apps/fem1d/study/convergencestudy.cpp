@@ -1,5 +1,7 @@
 #include "study/convergencestudy.h"
 
+#include <cstdio>
+
 #include "language/inputerror.h"
 #include "physics/modelbuilder.h"
 #include "study/solvefailure.h"
@@ -9,6 +11,10 @@ namespace fem1d::app
 
 namespace
 {
+
+// The relative accuracy of the flux, moment and shear at element ends below
+// which a run warns.
+constexpr double kEndForceAccuracy = 1e-9;
 
 std::unique_ptr<StaticSolution> SolveStatic(const Problem& problem, const Model& model)
 {
@@ -87,6 +93,22 @@ void WarnOfUnresolvedLayers(Results& results)
         results.warnings.push_back(layer.text());
 }
 
+// End forces that do not balance at the nodes carry that much round-off:
+// where the unknowns, in double, cannot resolve the stiffest elements.
+void WarnOfImbalance(Results& results)
+{
+    const double imbalance = results.derived->endForces().imbalance();
+    if (!(imbalance > kEndForceAccuracy))
+        return;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1e", imbalance);
+    const bool beam = results.problem->physics == Physics::Beam;
+    results.warnings.push_back(std::string("round-off: the ") + (beam ? "moment and shear" : "flux") +
+                               " at element ends balance at the nodes only to a relative " + text +
+                               ": the unknowns, in double precision, cannot resolve the stiffest elements (grade the "
+                               "mesh less strongly, or use fewer elements)");
+}
+
 } // namespace
 
 Results SolveProblem(const Problem& problem)
@@ -102,6 +124,11 @@ Results SolveProblem(const Problem& problem)
         SolveLevel(level, mesh, results);
     }
     WarnOfUnresolvedLayers(results);
+    if (results.staticSolution)
+    {
+        results.derived = std::make_unique<DerivedQuantities>(problem, *results.model, *results.staticSolution);
+        WarnOfImbalance(results);
+    }
     return results;
 }
 

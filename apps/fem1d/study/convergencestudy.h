@@ -7,14 +7,16 @@
 
 #include "fem1d.h"
 #include "language/problem.h"
+#include "physics/derivedquantities.h"
 #include "physics/problemform.h"
 #include "study/levelchanges.h"
 
 namespace fem1d::app
 {
 
-// The solved problem: the finest level's model and solution, every level's
-// summary, and the warnings of the solves. The model assembles through the
+// The solved problem: the finest level's model and solution (a static one
+// with its flux, moment and shear), every level's summary, and the warnings
+// of the solves. The model assembles through the
 // physics, which therefore lives as long.
 struct Results
 {
@@ -23,6 +25,7 @@ struct Results
     std::unique_ptr<Model> model;
     std::unique_ptr<StaticSolution> staticSolution; // Solve (Static)
     std::unique_ptr<ModalSolution> modalSolution;   // Solve (Modes, k)
+    std::unique_ptr<DerivedQuantities> derived;     // of the static solution
     std::vector<LevelSummary> levels;
     std::vector<std::string> warnings;
 };

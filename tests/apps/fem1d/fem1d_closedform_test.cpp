@@ -3,7 +3,9 @@
 // Newton's method, modes and convergence studies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
+#include <fstream>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -11,6 +13,7 @@
 #include "language/problemreader.h"
 #include "study/convergencestudy.h"
 #include "study/richardson.h"
+#include "output/balance.h"
 #include "output/csvwriter.h"
 #include "output/report.h"
 #include "output/tables.h"
@@ -37,8 +40,9 @@ struct Solved
         results = SolveProblem(problem);
         nodes = NodeTable(results);
     }
-    // The column's value at the node at x.
-    double At(const std::string& column, double x) const
+    // The column's value at the node at x, its first row there (the left
+    // side's where it has two), or the row of the side given.
+    double At(const std::string& column, double x, Side side = Side::Both) const
     {
         const Column* found = nullptr;
         for (const Column& c : nodes.columns)
@@ -46,10 +50,17 @@ struct Solved
                 found = &c;
         EXPECT_NE(found, nullptr) << column;
         for (std::size_t i = 0; i < nodes.rows(); ++i)
-            if (std::fabs(nodes[0].values[i] - x) < 1e-12)
+            if (std::fabs(nodes[0].values[i] - x) < 1e-12 && (side == Side::Both || nodes.side(i) == side))
                 return found->values[i];
-        ADD_FAILURE() << "no node at x = " << x;
+        ADD_FAILURE() << "no node at x = " << x << " on side " << SideName(side);
         return NAN;
+    }
+    std::size_t RowsAt(double x) const
+    {
+        std::size_t rows = 0;
+        for (double node : nodes[0].values)
+            rows += std::fabs(node - x) < 1e-12 ? 1 : 0;
+        return rows;
     }
     double Reaction(std::size_t i) const { return results.staticSolution->reactions().at(i).value; }
 };
@@ -91,18 +102,27 @@ TEST(Diffusion, LinearSourceRunsFromTheDomainsStartToItsEnd)
         s, 2, [](double x) { return (1 - 3 * x * x) / 6; }, 1e-13);
 }
 
-TEST(Diffusion, StepsInConductivityAveragedAtTheInterface)
+TEST(Diffusion, SteppedBarFluxContinuousDerivativeJumpingByTheRatioOfEA)
 {
     // A bar fixed at 0, pulled by P at 1; EA = 2 on [0, 0.5), 8 on [0.5, 1]:
-    // u' = P / EA on each side, and the node at 0.5 holds the mean of both.
-    const Solved s("Equation (Diffusion)\nDomain (0, 1)\nElements (4)\nConductivity (2)\nRegion (0.5, 1)\n"
-                   "Conductivity (8)\n#Fixed value: (0, 0)\n#Point load: (1, 4)\n");
-    EXPECT_NEAR(s.At("u", 0.5), 4 * 0.5 / 2, 1e-14);
-    EXPECT_NEAR(s.At("u", 1.0), 4 * 0.5 / 2 + 4 * 0.5 / 8, 1e-14);
-    EXPECT_NEAR(s.At("dudx", 0.5), 0.5 * (4.0 / 2 + 4.0 / 8), 1e-13);
-    ExpectColumn(
-        s, 3, [](double) { return -4.0; }, 1e-12);
-    EXPECT_NEAR(s.Reaction(0), -4.0, 1e-12);
+    // u' = P / EA on each side, two rows at 0.5 (left, then right) with the
+    // same u, the flux -P on every row.
+    for (int p : {1, 2, 3})
+    {
+        const Solved s("Equation (Diffusion)\nDomain (0, 1)\nElements (4)\nElement (Lagrange, " + std::to_string(p) +
+                       ")\nConductivity (2)\nRegion (0.5, 1)\nConductivity (8)\n#Fixed value: (0, 0)\n"
+                       "#Point load: (1, 4)\n");
+        EXPECT_NEAR(s.At("u", 0.5), 4 * 0.5 / 2, 1e-14);
+        EXPECT_EQ(s.At("u", 0.5, Side::Left), s.At("u", 0.5, Side::Right));
+        EXPECT_NEAR(s.At("u", 1.0), 4 * 0.5 / 2 + 4 * 0.5 / 8, 1e-14);
+        EXPECT_NEAR(s.At("dudx", 0.5, Side::Left), 4.0 / 2, 1e-13);
+        EXPECT_NEAR(s.At("dudx", 0.5, Side::Right), 4.0 / 8, 1e-13);
+        EXPECT_EQ(s.RowsAt(0.5), 2u);
+        EXPECT_EQ(s.RowsAt(0.25), 1u);
+        ExpectColumn(
+            s, 3, [](double) { return -4.0; }, 1e-13);
+        EXPECT_NEAR(s.Reaction(0), -4.0, 1e-12);
+    }
 }
 
 TEST(Diffusion, OverlappingRegionsTheLastHolds)
@@ -311,23 +331,25 @@ TEST(Modes, FixedFreeBarQuarterWaves)
     }
 }
 
-TEST(Modes, ShapesPeakAtOnePositive)
+TEST(Modes, ShapesPeakAtOnePositiveAtTheirFirstPeak)
 {
+    // Simply supported: the shapes sin(n pi x / L), whose first peak is at L / (2n).
     const Solved s("Equation (Beam)\nDomain (0, 1.5)\nElements (20)\nRigidity (3)\nMass (2)\n#Fixed value: (0, 0)\n"
                    "#Fixed value: (1.5, 0)\nSolve (Modes, 4)\n");
     for (std::size_t k = 1; k <= 4; ++k)
     {
         const std::vector<double>& v = s.nodes[k].values;
         double largest = 0;
-        std::size_t first = 0;
-        for (std::size_t i = 0; i < v.size(); ++i)
-            if (std::fabs(v[i]) > largest * (1 + 1e-9))
-            {
-                largest = std::fabs(v[i]);
-                first = i;
-            }
-        EXPECT_NEAR(largest, 1.0, 1e-9) << "mode " << k;
-        EXPECT_GT(v[first], 0.0) << "mode " << k;
+        for (double value : v)
+            largest = std::max(largest, std::fabs(value));
+        EXPECT_NEAR(largest, 1.0, 1e-15) << "mode " << k;
+        // Scaled, as the table is, by the largest magnitude at the nodes.
+        const auto shape = [&](double x) { return std::sin(k * kPi * x / 1.5); };
+        double nodalLargest = 0;
+        for (double x : s.nodes[0].values)
+            nodalLargest = std::max(nodalLargest, std::fabs(shape(x)));
+        ExpectColumn(
+            s, k, [&](double x) { return shape(x) / nodalLargest; }, 1e-3);
     }
 }
 
@@ -398,5 +420,216 @@ TEST(Csv, LargeTablesFormattedInPartsKeepEveryRowInOrder)
     }
     EXPECT_EQ(row, rows);
 }
+
+// ---------------------------------------------------------------------------
+// Both sides of a jump, from each element's equilibrium, against closed forms.
+
+// Every row of the column: the closed form at x, on the row's side (right:
+// the value just right of x, where it jumps; rows of one side are
+// continuous there).
+template <class Exact> void ExpectSides(const Solved& s, const std::string& column, Exact exact, double tolerance)
+{
+    std::size_t c = 0;
+    while (c < s.nodes.columns.size() && s.nodes[c].name != column)
+        ++c;
+    ASSERT_LT(c, s.nodes.columns.size()) << column;
+    for (std::size_t i = 0; i < s.nodes.rows(); ++i)
+    {
+        const double x = s.nodes[0].values[i];
+        EXPECT_NEAR(s.nodes[c].values[i], exact(x, s.nodes.side(i) == Side::Right), tolerance)
+            << column << " at x = " << x << " (" << SideName(s.nodes.side(i)) << ")";
+    }
+}
+
+TEST(Beam, OffNodePointLoadHasBothShearsAndTheExactMoment)
+{
+    // A simply supported span L = 6 under a downward P = 12000 at a = 2.5, not
+    // a node of 4 uniform elements: shear P b / L = 7000 left of the load,
+    // -P a / L = -5000 right of it, moment P a b / L = 17500 there.
+    const Solved s("Equation (Beam)\nDomain (0, 6)\nElements (4)\nRigidity (2e6)\n#Fixed value: (0, 0)\n"
+                   "#Fixed value: (6, 0)\n#Point load: (2.5, -12000)\n");
+    ASSERT_EQ(s.RowsAt(2.5), 2u);
+    EXPECT_NEAR(s.At("shear", 2.5, Side::Left), 7000, 1e-12 * 12000);
+    EXPECT_NEAR(s.At("shear", 2.5, Side::Right), -5000, 1e-12 * 12000);
+    EXPECT_NEAR(s.At("moment", 2.5, Side::Left), 17500, 1e-12 * 17500);
+    EXPECT_NEAR(s.At("moment", 2.5, Side::Right), 17500, 1e-12 * 17500);
+    EXPECT_EQ(s.At("w", 2.5, Side::Left), s.At("w", 2.5, Side::Right));
+    EXPECT_EQ(s.At("slope", 2.5, Side::Left), s.At("slope", 2.5, Side::Right));
+    const auto beyond = [](double x, bool right) { return x > 2.5 || (x == 2.5 && right); };
+    ExpectSides(
+        s, "shear", [&](double x, bool right) { return beyond(x, right) ? -5000.0 : 7000.0; }, 1e-12 * 12000);
+    ExpectSides(
+        s, "moment", [&](double x, bool) { return 7000 * x - (x > 2.5 ? 12000 * (x - 2.5) : 0.0); }, 1e-12 * 17500);
+}
+
+TEST(Beam, PointMomentMakesTheMomentJumpByItsValue)
+{
+    // Simply supported, L = 4, M0 = 500 at c = 1.5, turning w' up: the shear
+    // M0 / L everywhere, the moment M0 x / L left of c and M0 x / L - M0 right.
+    const Solved s("Equation (Beam)\nDomain (0, 4)\nElements (8)\nRigidity (3)\n#Fixed value: (0, 0)\n"
+                   "#Fixed value: (4, 0)\n#Point moment: (1.5, 500)\n");
+    ASSERT_EQ(s.RowsAt(1.5), 2u);
+    EXPECT_NEAR(s.At("moment", 1.5, Side::Left) - s.At("moment", 1.5, Side::Right), 500, 1e-11);
+    ExpectSides(
+        s, "moment", [](double x, bool right) { return 125 * x - (x > 1.5 || (x == 1.5 && right) ? 500 : 0); }, 1e-11);
+    ExpectSides(
+        s, "shear", [](double, bool) { return 125.0; }, 1e-11);
+}
+
+TEST(Beam, TwoSpansExactAtTheirSupports)
+{
+    // Spans of L = 3 under q = -2000: no moment at the pinned ends, q L^2 / 8 =
+    // -2250 over the middle support, and the shear jumping at each support by
+    // its reaction (3/8, 5/4 and 3/8 of |q| L). On the first span
+    // M = 2250 x - 1000 x^2; the second mirrors it.
+    const Solved s("Equation (Beam)\nDomain (0, 6)\nElements (12)\nRigidity (1e7)\nLoad (-2000)\n"
+                   "#Fixed value: (0, 0)\n#Fixed value: (3, 0)\n#Fixed value: (6, 0)\n");
+    const double tolerance = 1e-12 * 7500;
+    EXPECT_NEAR(s.At("moment", 0.0), 0.0, tolerance);
+    EXPECT_NEAR(s.At("moment", 6.0), 0.0, tolerance);
+    EXPECT_NEAR(s.At("moment", 3.0, Side::Left), -2250, tolerance);
+    EXPECT_NEAR(s.At("moment", 3.0, Side::Right), -2250, tolerance);
+    EXPECT_NEAR(s.At("shear", 0.0), s.Reaction(0), tolerance);
+    EXPECT_NEAR(s.At("shear", 3.0, Side::Right) - s.At("shear", 3.0, Side::Left), s.Reaction(1), tolerance);
+    EXPECT_NEAR(-s.At("shear", 6.0), s.Reaction(2), tolerance);
+    EXPECT_NEAR(s.Reaction(1), 7500, tolerance);
+    const auto M = [](double x) { return 2250 * x - 1000 * x * x; };
+    ExpectSides(
+        s, "moment", [&](double x, bool) { return x <= 3 ? M(x) : M(6 - x); }, tolerance);
+    ExpectSides(
+        s, "shear",
+        [&](double x, bool right) { return x < 3 || (x == 3 && !right) ? 2250 - 2000 * x : -(2250 - 2000 * (6 - x)); },
+        tolerance);
+}
+
+TEST(Diffusion, CompositeWallWithConvectiveEndsCarriesOneExactFlux)
+{
+    // Brick k = 0.7 on [0, 0.1], insulation 0.04 on [0.1, 0.15], air at 20
+    // inside (h = 8) and -5 outside (h = 25): one flux q through films and
+    // layers, q = 25 / (1/8 + 0.1/0.7 + 0.05/0.04 + 1/25), at every interface
+    // and end; the convective flows into the domain are q and -q.
+    for (int p : {1, 3})
+    {
+        const Solved s("Equation (Diffusion)\nDomain (0, 0.15)\nElements (6)\nElement (Lagrange, " + std::to_string(p) +
+                       ")\nConductivity (0.7)\nRegion (0.1, 0.15)\nConductivity (0.04)\n"
+                       "Convective (0, 8, 20)\nConvective (0.15, 25, -5)\n");
+        const double q = 25 / (1.0 / 8 + 0.1 / 0.7 + 0.05 / 0.04 + 1.0 / 25);
+        ExpectColumn(
+            s, 3, [&](double) { return q; }, 1e-13 * q);
+        EXPECT_NEAR(s.At("u", 0.0), 20 - q / 8, 1e-13);
+        EXPECT_NEAR(s.At("u", 0.15), -5 + q / 25, 1e-13);
+        EXPECT_NEAR(s.At("dudx", 0.1, Side::Left), -q / 0.7, 1e-12);
+        EXPECT_NEAR(s.At("dudx", 0.1, Side::Right), -q / 0.04, 1e-11);
+        const Table reactions = ReactionTable(s.results);
+        ASSERT_EQ(reactions.rows(), 2u);
+        EXPECT_EQ(reactions[1].text[0], "convective");
+        EXPECT_NEAR(reactions[2].values[0], q, 1e-13 * q);
+        EXPECT_NEAR(reactions[2].values[1], -q, 1e-13 * q);
+    }
+}
+
+TEST(Beam, FineCantileverHasNoRoundOffInItsMomentAndShear)
+{
+    // The README's cantilever on 10^5 elements: M = q (L - x)^2 / 2 and
+    // V = -q (L - x) on every row to 1e-9 of the root's 6000, where the
+    // elements' third derivatives were off by hundreds of newtons.
+    const Solved s("Equation (Beam)\nDomain (0, 2)\nElements (100000)\nRigidity (2.1e6)\nLoad (-3000)\n"
+                   "#Fixed value: (0, 0)\n#Fixed slope: (0, 0)\n");
+    ASSERT_EQ(s.nodes.rows(), 100001u);
+    double worst = 0.0;
+    for (std::size_t i = 0; i < s.nodes.rows(); ++i)
+    {
+        const double x = s.nodes[0].values[i];
+        worst = std::max({worst, std::fabs(s.nodes[3].values[i] + 1500 * (2 - x) * (2 - x)),
+                          std::fabs(s.nodes[4].values[i] - 3000 * (2 - x))});
+    }
+    EXPECT_LT(worst, 1e-9 * 6000);
+}
+
+TEST(Beam, StaticsInsideTheElementsFollowTheLoad)
+{
+    // A cantilever of EI = 1 on [0, 2] under q = -(1 + x): V(x) = (2 - x) + (4 - x^2) / 2 and
+    // M(x) = -((2 - x)^2 / 2 + 2 (2 - x) - (8 - x^3) / 6), whose quadratic and cubic parts
+    // the element's field (w'' linear) cannot follow: the plot's curves take them from statics.
+    const Solved s("Equation (Beam)\nDomain (0, 2)\nElements (4)\nLoad (-1, -3)\n#Fixed value: (0, 0)\n"
+                   "#Fixed slope: (0, 0)\n");
+    const auto V = [](double x) { return (2 - x) + (4 - x * x) / 2; };
+    const auto M = [](double x) { return -((2 - x) * (2 - x) / 2 + 2 * (2 - x) - (8 - x * x * x) / 6); };
+    const Mesh& mesh = s.results.model->discretisation().mesh();
+    for (int e = 0; e < mesh.elementCount(); ++e)
+        for (double t : {0.0, 0.3, 0.5, 0.9, 1.0})
+        {
+            const double x = mesh.node(e) + t * mesh.elementLength(e);
+            const StaticValues v = s.results.derived->statics(e, x);
+            EXPECT_NEAR(v.shear, V(x), 1e-13) << x;
+            EXPECT_NEAR(v.moment, M(x), 1e-13) << x;
+        }
+}
+
+// Loads and reactions, every kind, sum to zero: forces, and for beams their
+// moments, on every static example and on problems with the other kinds.
+struct BalanceCase
+{
+    const char* name;
+    std::string text; // a problem, or the name of an example file
+};
+
+void PrintTo(const BalanceCase& c, std::ostream* os) { *os << c.name; }
+
+class Balanced : public ::testing::TestWithParam<BalanceCase>
+{
+};
+
+std::string ProblemText(const std::string& text)
+{
+    if (text.find('\n') != std::string::npos)
+        return text;
+    std::ifstream file(std::string(FEM1D_EXAMPLES) + "/" + text, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+TEST_P(Balanced, LoadsAndReactionsSumToZero)
+{
+    const Solved s(ProblemText(GetParam().text));
+    const Balance b = BalanceOf(s.results);
+    const bool beam = s.problem.physics == Physics::Beam;
+    for (const ForceTotals* t : {&b.forces, &b.moments})
+    {
+        if (t == &b.moments && !beam)
+            continue;
+        // The size of the forces that cancel: each reaction's, each part's.
+        double scale = std::max({std::fabs(t->distributedLoad), std::fabs(t->pointLoads), std::fabs(t->springs),
+                                 std::fabs(t->convective), std::fabs(t->distributed)});
+        for (const Reaction& r : s.results.staticSolution->reactions())
+            scale = std::max(scale, std::fabs(r.value) * (beam ? 1 + s.problem.end - s.problem.start : 1));
+        EXPECT_LE(std::fabs(t->sum()), 1e-12 * scale) << (t == &b.forces ? "forces" : "moments");
+        EXPECT_GT(scale, 0.0);
+    }
+}
+
+const BalanceCase kBalanceCases[] = {
+    {"AdvectionDiffusion", "advection-diffusion.fem"},
+    {"BeamOnFoundation", "beam-on-foundation.fem"},
+    {"Cantilever", "cantilever.fem"},
+    {"CompositeWall", "composite-wall.fem"},
+    {"ConvergenceStudy", "convergence-study.fem"},
+    {"CoolingFin", "cooling-fin.fem"},
+    {"NonlinearConduction", "nonlinear-conduction.fem"},
+    {"SimplySupported", "simply-supported.fem"},
+    {"SteppedBar", "stepped-bar.fem"},
+    {"TwoSpanBeam", "two-span-beam.fem"},
+    {"BeamOnSpringsWithMomentsAndATaper",
+     "Equation (Beam)\nDomain (1, 4)\nElements (9)\nRigidity (3, 5)\nFoundation (0.5)\nLoad (-2, 1)\n"
+     "Spring (1, 40)\nSpring (4, 60)\n#Point moment: (2, 7)\n#Point load: (3, -11)\n#Fixed slope: (1, 0.01)\n"},
+    {"BarWithSpringsSourcesAndFilms",
+     "Equation (Diffusion)\nDomain (0, 2)\nElements (10)\nElement (Lagrange, 2)\nConductivity (1, 3)\n"
+     "Convection (0.4)\nReaction (0.2, 0.6)\nSource (3, -1)\nSpring (0.7, 4)\n#Point load: (1.3, -3)\n"
+     "Convective (0, 2, 1)\nConvective (2, 5, -1)\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Balanced, ::testing::ValuesIn(kBalanceCases),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -166,7 +167,8 @@ const WrongFile kWrongFiles[] = {
     {"Unknown", kBar + "Temperature (2)\n",
      ":5: unknown command 'Temperature' (the commands are Equation, Domain, Elements, Grading, Element, Region, "
      "Conductivity, Nonlinear, Convection, Reaction, Source, Capacity, Rigidity, Foundation, Load, Mass, #Fixed "
-     "value:, #Fixed slope:, #Point load:, #Point moment:, Spring, Convective, Solve, Newton, Refine and Output)"},
+     "value:, #Fixed slope:, #Point load:, #Point moment:, Spring, Convective, #Value at:, Solve, Newton, Refine and "
+     "Output)"},
     {"NoParentheses", "Equation (Diffusion)\nDomain (0, 1)\nElements 10\n",
      ":3: unknown command 'Elements10': parameters go in parentheses, as in Elements (n)"},
     {"HeaderWithoutParentheses", kBar + "#Point load: 1, 2\n",
@@ -227,6 +229,8 @@ const WrongFile kWrongFiles[] = {
     {"RefineTooFine", "Equation (Diffusion)\nDomain (0, 1)\nElements (1000000)\n#Fixed value: (0, 0)\nRefine (10)\n",
      ":5: Refine: 10 levels from 1000000 elements need 1024000000 on the finest mesh, above the limit of 100000000"},
     {"SpringNotPositive", kBar + "Spring (1, 0)\n", ":5: Spring: k must be positive, not 0"},
+    {"ValueAtTwoNumbers", kBar + "#Value at: (0.5, 1)\n",
+     ":5: #Value at: takes 1 parameter, not 2: write #Value at: (x)"},
     // Commands that do not fit the rest of the problem.
     {"NoEquation", "Domain (0, 1)\nElements (2)\n",
      ": no Equation command: add Equation (Diffusion) or Equation (Beam)"},
@@ -247,6 +251,9 @@ const WrongFile kWrongFiles[] = {
      ":5: Rigidity: belongs to Equation (Beam), but this problem is Diffusion (line 1)"},
     {"DiffusionCoefficientOnBeam", kBeam + "Conductivity (2)\n",
      ":4: Conductivity: belongs to Equation (Diffusion), but this problem is Beam (line 1)"},
+    {"ValueAtOutside", kBar + "#Value at: (1.5)\n", ":5: #Value at: x = 1.5 lies outside the domain [0, 1]"},
+    {"ValueAtTwice", kBar + "#Value at: (0.3)\n#Value at: (0.3)\n",
+     ":6: #Value at: x = 0.3 is given twice (first at line 5)"},
     {"ConvectiveInside", kBar + "Convective (0.5, 1, 0)\n",
      ":5: Convective: x = 0.5 is not an end of the domain [0, 1]: a convective condition acts through x0 or x1"},
     {"SameConditionTwice", kBar + "#Point load: (1, 2)\n#Point load: (1, 3)\n",
@@ -372,8 +379,8 @@ TEST_F(ProgramTest, ReportOnStandardOutputFilesNamedAfterTheProblem)
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out.rfind("fem1d wall.fem\n", 0), 0u) << run.out;
     EXPECT_NE(run.out.find("Written:  wall.csv, wall-reactions.csv\n"), std::string::npos) << run.out;
-    // u = x (1 - x) exact at the nodes; u' one-sided at the ends, the mean of both sides between.
-    EXPECT_EQ(ReadFile(dir / "wall.csv"), "x,u,dudx,flux\n0,0,0.5,-0.5\n0.5,0.25,0,0\n1,0,-0.5,0.5\n");
+    // u = x (1 - x), u' = 1 - 2x and the flux -u', all exact at the nodes.
+    EXPECT_EQ(ReadFile(dir / "wall.csv"), "x,u,dudx,flux\n0,0,1,-1\n0.5,0.25,0,0\n1,0,-1,1\n");
     EXPECT_EQ(Files(), (std::set<std::string>{"wall.fem", "wall.csv", "wall-reactions.csv"}));
 }
 
@@ -485,6 +492,124 @@ TEST_F(ProgramTest, NewtonsFailuresSayWhatInTheProblemStopsIt)
             EXPECT_EQ(run.err.find(word), std::string::npos) << word;
         EXPECT_EQ(Files(), std::set<std::string>{"p.fem"});
     }
+}
+
+// Reads a CSV file of numbers and words: its rows after the header, split.
+std::vector<std::vector<std::string>> CsvRows(const std::string& text, std::string& header)
+{
+    std::istringstream lines(text);
+    std::getline(lines, header);
+    std::vector<std::vector<std::string>> rows;
+    for (std::string line; std::getline(lines, line);)
+    {
+        rows.emplace_back();
+        std::istringstream fields(line);
+        for (std::string field; std::getline(fields, field, ',');)
+            rows.back().push_back(field);
+    }
+    return rows;
+}
+
+TEST_F(ProgramTest, ValuesAtAnyPointOnEachSide)
+{
+    // A cantilever, EI = 2, q = -3 on [0, 2], P = 5 at 1: V = 3 (2 - x) - 5 [x < 1],
+    // M = -1.5 (2 - x)^2 + 5 max(0, 1 - x); with m = min(x, 1),
+    // EI w' = 0.5 ((2 - x)^3 - 8) + 5 (m - m^2 / 2) and
+    // EI w = (16 - (2 - x)^4) / 8 - 4 x + 5 (m^2 / 2 - m^3 / 6) + 2.5 max(0, x - 1).
+    Write("v.fem", "Equation (Beam)\nDomain (0, 2)\nElements (4)\nRigidity (2)\nLoad (-3)\n#Fixed value: (0, 0)\n"
+                   "#Fixed slope: (0, 0)\n#Point load: (1, 5)\n#Value at: (1.3)\n#Value at: (0)\n#Value at: (1)\n"
+                   "#Value at: (2)\n");
+    const Outcome run = Fem1d({"v.fem"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Written:  v.csv, v-reactions.csv, v-values.csv\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Values at the #Value at: points:\n  x = 1.3        both   w = -0.406673, slope = "
+                           "-0.66425, moment = -0.735, shear = 2.1\n"),
+              std::string::npos)
+        << run.out;
+    std::string header;
+    const auto rows = CsvRows(ReadFile(dir / "v-values.csv"), header);
+    EXPECT_EQ(header, "x,side,w,slope,moment,shear");
+    ASSERT_EQ(rows.size(), 5u);
+    const char* sides[] = {"both", "right", "left", "right", "left"};
+    for (std::size_t r = 0; r < rows.size(); ++r)
+    {
+        ASSERT_EQ(rows[r].size(), 6u);
+        EXPECT_EQ(rows[r][1], sides[r]);
+        const double x = std::stod(rows[r][0]), m = std::min(x, 1.0);
+        const bool before = x < 1 || (x == 1 && rows[r][1] == "left");
+        const double w =
+            ((16 - std::pow(2 - x, 4)) / 8 - 4 * x + 5 * (m * m / 2 - m * m * m / 6) + 2.5 * std::max(0.0, x - 1)) / 2;
+        const double slope = (0.5 * (std::pow(2 - x, 3) - 8) + 5 * (m - m * m / 2)) / 2;
+        const double moment = -1.5 * (2 - x) * (2 - x) + 5 * std::max(0.0, 1 - x);
+        const double shear = 3 * (2 - x) - (before ? 5 : 0);
+        EXPECT_NEAR(std::stod(rows[r][2]), w, 1e-14) << x;
+        EXPECT_NEAR(std::stod(rows[r][3]), slope, 1e-14) << x;
+        EXPECT_NEAR(std::stod(rows[r][4]), moment, 1e-13) << x;
+        EXPECT_NEAR(std::stod(rows[r][5]), shear, 1e-13) << x;
+    }
+}
+
+TEST_F(ProgramTest, ReactionsOfSpringsAndConvectiveEndsBalanceTheLoads)
+{
+    // A bar held by a spring k = 3 at 0, loaded by 1 at 0.5, cooled through h = 2 into 0.5 at 1:
+    // u(0) = 3/11 and u(1) = 6.5/11, so the spring exerts -9/11 and the film -2/11.
+    Write("b.fem", "Equation (Diffusion)\nDomain (0, 1)\nElements (4)\nSpring (0, 3)\n#Point load: (0.5, 1)\n"
+                   "Convective (1, 2, 0.5)\n");
+    const Outcome run = Fem1d({"b.fem"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string header;
+    const auto rows = CsvRows(ReadFile(dir / "b-reactions.csv"), header);
+    EXPECT_EQ(header, "x,kind,reaction");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0] + "," + rows[0][1], "0,spring");
+    EXPECT_NEAR(std::stod(rows[0][2]), -9.0 / 11, 1e-15);
+    EXPECT_EQ(rows[1][0] + "," + rows[1][1], "1,convective");
+    EXPECT_NEAR(std::stod(rows[1][2]), -2.0 / 11, 1e-15);
+    EXPECT_NE(run.out.find("Balance of the whole domain:\n"
+                           "                         force\n"
+                           "  Source                 0\n"
+                           "  point loads            1\n"
+                           "  loads                  1\n"
+                           "  springs                -0.818182\n"
+                           "  convective ends        -0.181818\n"
+                           "  reactions              -1\n"
+                           "  sum                    "),
+              std::string::npos)
+        << run.out;
+}
+
+TEST_F(ProgramTest, EndForcesThatDoNotBalanceAreAWarning)
+{
+    // Elements from 0.03 down to 3e-9: the stiffest are 1e21 times stiffer
+    // than the rest, beyond what unknowns in double resolve.
+    Write("g.fem", "Equation (Beam)\nDomain (0, 2)\nElements (1000)\nGrading (1e-7)\nRigidity (2.1e6)\n"
+                   "Load (-3000)\n#Fixed value: (0, 0)\n#Fixed slope: (0, 0)\n");
+    const Outcome run = Fem1d({"-q", "g.fem"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err.rfind("fem1d: g.fem: warning: round-off: the moment and shear at element ends balance at the "
+                            "nodes only to a relative ",
+                            0),
+              0u)
+        << run.err;
+}
+
+TEST_F(ProgramTest, ReportEchoesTheDataAsRead)
+{
+    // "Rigidity (2,1e6)", a decimal comma, is two values: a taper the echo shows at once.
+    Write("e.fem", "Equation (Beam)\nDomain (0, 2)\nElements (4)\nRigidity (2,1e6)\nRegion (1, 2)\nLoad (-3)\n"
+                   "#Fixed value: (0, 0)\n#Fixed slope: (0, 0)\n");
+    const Outcome run = Fem1d({"e.fem"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Data:\n"
+                           "  the whole domain [0, 2]:\n"
+                           "    EI = 2 -> 1e+06, linear, on [0, 2]       line 4\n"
+                           "    k = 0, constant                          default\n"
+                           "    q = 0, constant                          default\n"
+                           "  Region [1, 2], line 5:\n"
+                           "    q = -3, constant                         line 6\n"
+                           "Mesh:"),
+              std::string::npos)
+        << run.out;
 }
 
 TEST_F(ProgramTest, OutputCommandAndOptionChooseThePrefix)
@@ -631,15 +756,92 @@ TEST_F(ProgramTest, WithoutGnuplotTheCsvFilesAreStillWritten)
 
 TEST_F(ProgramTest, AFailingPlotLeavesNoFileBehind)
 {
+    // gnuplot failing, and gnuplot succeeding without a plot.
+    const std::pair<std::string, std::string> cases[] = {
+        {"#!/bin/sh\necho 'out of ink' >&2\nexit 3\n", "fem1d: p.svg: gnuplot failed: out of ink\n"},
+        {"#!/bin/sh\nexit 0\n", "fem1d: p.svg: gnuplot wrote no plot\n"},
+    };
     Write("p.fem", kGood);
     fs::create_directory(dir / "bin");
-    Write("bin/gnuplot", "#!/bin/sh\necho 'out of ink' >&2\nexit 3\n");
+    for (const auto& [script, message] : cases)
+    {
+        Write("bin/gnuplot", script);
+        fs::permissions(dir / "bin" / "gnuplot", fs::perms::owner_all);
+        const Outcome run = Fem1d({"--plot", "p.fem"}, (dir / "bin").c_str());
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, message);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(Files(), (std::set<std::string>{"p.fem", "bin"}));
+    }
+}
+
+// Names that a script would read as commands, quotes, escapes or another
+// encoding: the plot is drawn all the same, and nothing but the output
+// files appears (nor stays in the temporary directory).
+TEST_F(ProgramTest, HostileNamesReachNoInterpreter)
+{
+    if (std::system("command -v gnuplot >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "gnuplot is not installed";
+    const std::string names[] = {
+        "a\nsystem \"touch PWNED\"\nset output \"b.fem",
+        "q'uo\"te''.fem",
+        "back\\slash\\\\.fem",
+        "semi;colon; system('touch PWNED').fem",
+        "$(touch PWNED)`touch PWNED`.fem",
+        "\xff\xfe latin \xe9\x80.fem",
+    };
+    fs::create_directory(dir / "tmp");
+    setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+    for (const std::string& name : names)
+    {
+        Write(name, kGood);
+        const Outcome run = Fem1d({"-q", "--plot", name});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const std::string stem = fs::path(name).stem().string();
+        EXPECT_EQ(Files(), (std::set<std::string>{name, stem + ".csv", stem + "-reactions.csv", stem + ".svg", "tmp"}));
+        const std::string svg = ReadFile(dir / (stem + ".svg"));
+        EXPECT_NE(svg.find("</svg>"), std::string::npos);
+        EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+        for (const std::string& file : {name, stem + ".csv", stem + "-reactions.csv", stem + ".svg"})
+            fs::remove(dir / file);
+    }
+    // The same through the prefix of -o.
+    Write("p.fem", kGood);
+    const std::string prefix = "x\nsystem 'touch PWNED' ;$(id)\\\xff";
+    EXPECT_EQ(Fem1d({"-q", "--plot", "-o", prefix, "p.fem"}).status, 0);
+    EXPECT_EQ(Files(),
+              (std::set<std::string>{"p.fem", prefix + ".csv", prefix + "-reactions.csv", prefix + ".svg", "tmp"}));
+    unsetenv("TMPDIR");
+}
+
+// gnuplot runs in a directory of its own with a script of fixed text and
+// numbers, and cannot start another program: a stand-in that records where
+// it ran and what it read, then tries to run one.
+TEST_F(ProgramTest, GnuplotRunsApartAndCannotStartPrograms)
+{
+    fs::create_directories(dir / "bin");
+    fs::create_directories(dir / "tmp");
+    const std::string d = dir.string();
+    Write("bin/gnuplot", "#!/bin/sh\npwd > '" + d + "/cwd'\n" +
+                             "while IFS= read -r l; do echo \"$l\"; done < plot.gp > '" + d + "/script'\n" +
+                             "echo '<svg></svg>' > plot.svg\n/bin/touch '" + d + "/forked'\n");
     fs::permissions(dir / "bin" / "gnuplot", fs::perms::owner_all);
-    const Outcome run = Fem1d({"--plot", "p.fem"}, (dir / "bin").c_str());
+    const std::string name = "it's; $(touch PWNED).fem";
+    Write(name, kGood);
+    setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+    const Outcome run = Fem1d({"--plot", name}, (dir / "bin").c_str());
+    unsetenv("TMPDIR");
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "fem1d: p.svg: gnuplot failed: out of ink\n");
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(Files(), (std::set<std::string>{"p.fem", "bin"}));
+    EXPECT_EQ(run.err.rfind("fem1d: it's; $(touch PWNED).svg: gnuplot failed", 0), 0u) << run.err;
+    EXPECT_FALSE(fs::exists(dir / "forked"));
+    EXPECT_EQ(ReadFile(dir / "cwd").rfind((dir / "tmp" / "fem1d-plot-").string(), 0), 0u) << ReadFile(dir / "cwd");
+    const std::string script = ReadFile(dir / "script");
+    EXPECT_NE(script.find("set output 'plot.svg'"), std::string::npos) << script;
+    EXPECT_NE(script.find("title 'it?s? ?(touch PWNED).fem'"), std::string::npos) << script;
+    EXPECT_EQ(script.find(dir.string()), std::string::npos) << script;
+    EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+    EXPECT_EQ(Files(), (std::set<std::string>{name, "bin", "tmp", "cwd", "script"}));
 }
 
 TEST_F(ProgramTest, AnEarlierResultIsReplacedWholeOrKept)
@@ -793,6 +995,40 @@ TEST_F(ProgramTest, SignalsWhileWritingLeaveNoTemporaries)
         }
         EXPECT_TRUE(signalled) << "every run ended before its writing could be signalled";
     }
+}
+
+// A signal while gnuplot draws: its directory and files go with the run,
+// and gnuplot with it. The stand-in spins on shell builtins, as it may not
+// start programs.
+TEST_F(ProgramTest, ASignalWhilePlottingLeavesNoTemporaryDirectoryNorGnuplot)
+{
+    fs::create_directories(dir / "bin");
+    fs::create_directories(dir / "tmp");
+    Write("bin/gnuplot", "#!/bin/sh\necho $$ > '" + dir.string() + "/gnuplot.pid'\nwhile :; do :; done\n");
+    fs::permissions(dir / "bin" / "gnuplot", fs::perms::owner_all);
+    Write("p.fem", kGood);
+    setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+    const Started run = Start({"-q", "--plot", "p.fem"}, (dir / "bin").c_str());
+    unsetenv("TMPDIR");
+    while (Running(run) && ReadFile(dir / "gnuplot.pid").find('\n') == std::string::npos)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const pid_t gnuplot = std::stoi(ReadFile(dir / "gnuplot.pid"));
+    EXPECT_FALSE(fs::is_empty(dir / "tmp"));
+    kill(run.pid, SIGTERM);
+    EXPECT_EQ(Finish(run).signal, SIGTERM);
+    EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+    bool gone = false;
+    for (int wait = 0; wait < 2000 && !gone; ++wait)
+    {
+        // Ended, or a zombie that its new parent has yet to reap.
+        const std::string stat = ReadFile("/proc/" + std::to_string(gnuplot) + "/stat");
+        const std::size_t name = stat.rfind(')');
+        gone = name == std::string::npos || stat.compare(name, 4, ") Z ") == 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(gone) << "gnuplot outlived the run";
+    if (!gone)
+        kill(gnuplot, SIGKILL);
 }
 
 TEST_F(ProgramTest, AReportToAReaderThatWentAwayLeavesTheFilesAndNoLock)

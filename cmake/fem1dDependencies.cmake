@@ -1,5 +1,6 @@
 # The solvers' libraries, found the same way by the build and by the
-# installed package: LAPACK::LAPACK, fem1d::arpack and fem1d::qd. Their
+# installed package: LAPACK::LAPACK, fem1d::arpack, fem1d::qd and
+# fem1d::sundials_ida (IDA, with its serial vectors and band solver). Their
 # headers are the toolkit's own business (fem1d_find_headers, in the build
 # only): a consumer links the libraries and includes none of their headers.
 include(CMakeFindDependencyMacro)
@@ -21,3 +22,4 @@ endfunction()
 
 fem1d_import_library(fem1d::arpack arpack libarpack2-dev)
 fem1d_import_library(fem1d::qd qd libqd-dev)
+fem1d_import_library(fem1d::sundials_ida sundials_ida libsundials-dev)

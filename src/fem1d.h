@@ -19,6 +19,7 @@
 #include "solvers/modes.h"
 #include "solvers/newton.h"
 #include "solvers/settings.h"
+#include "solvers/transient.h"
 #include "support/problemerror.h"
 
 #endif

@@ -305,6 +305,31 @@ void Assembler::addMass(BandMatrix<double>& M)
     }
 }
 
+void Assembler::addLoad(const double* U, double* F)
+{
+    if (binding_->loads().empty())
+        return;
+    for (int e = 0; e < discretisation_.mesh().elementCount(); ++e)
+    {
+        Element& element = prepare(e, U);
+        computeLoad(element);
+        for (int i = 0; i < nodes_; ++i)
+            F[unknown(e, i)] += elementLoad(element, i);
+    }
+}
+
+void Assembler::elementMassMatrix(int e, Matrix& M)
+{
+    Element& element = prepare(e, nullptr);
+    Kept<double>& kept = current_->mass;
+    if (!kept.valid)
+        elementMass(element, kept.value);
+    kept.valid = keepMass_;
+    for (int i = 0; i < nodes_; ++i)
+        for (int j = 0; j < nodes_; ++j)
+            M[i][j] = kept.value[i][j];
+}
+
 void Assembler::elementMass(Element& element, Matrix& M)
 {
     binding_->selectMass(element);

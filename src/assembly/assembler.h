@@ -47,6 +47,10 @@ public:
     template <class T>
     void addTangentAndResidual(const double* U, BandMatrix<double>& tangent, T* residual, double* magnitudes = nullptr);
     void addMass(BandMatrix<double>& M);
+    // Adds F(U) alone into F (U null for zero): the load at the time set.
+    void addLoad(const double* U, double* F);
+    // The mass matrix M_e of mesh element e, in global signs.
+    void elementMassMatrix(int e, double (&M)[4][4]);
     // K(U) U - F(U) added into the residual, in double, element by element
     // and each group of stiffness terms applied to the element's values less
     // the rigid motion the group spares (fitted at its first node): the

@@ -25,7 +25,8 @@ FormBinding::FormBinding(const WeakForm& form, bool continuousSlopes) : continuo
                     integrand.product,
                     constant,
                     constant ? integrand.coefficient(Point{}) : 0.0,
-                    term.positive && &integrand == &term.integrand};
+                    term.positive && &integrand == &term.integrand,
+                    1.0};
     };
     for (const Term& term : form.terms())
     {
@@ -53,9 +54,16 @@ bool FormBinding::Invariant(const Selection& parts)
 {
     for (const Part& part : parts)
         if (!part.constant || part.product == Integrand::Product::Bilinear ||
-            part.product == Integrand::Product::Linear)
+            part.product == Integrand::Product::Linear || !part.term->time.isConstant())
             return false;
     return true;
+}
+
+void FormBinding::setTime(double t)
+{
+    time_ = t;
+    for (Part& part : loads_)
+        part.scale = part.term->time.isConstant() ? 1.0 : part.term->time(t);
 }
 
 bool FormBinding::stiffnessInvariant() const
@@ -163,9 +171,9 @@ template <bool Constant> double FormBinding::SingleLinear(void* self, int& regio
     FormBinding& binding = *static_cast<FormBinding*>(self);
     const Part& part = binding.selected_->front();
     if constexpr (Constant)
-        return part.value * Pi;
+        return part.scale * part.value * Pi;
     const double du = binding.zeroSolution_ ? 0.0 : binding.slopeAt(binding.point_.m_int_Index);
-    return binding.coefficient(part, {region, u, du}) * Pi;
+    return part.scale * binding.coefficient(part, {region, u, du}) * Pi;
 }
 
 Point FormBinding::point(const Here& here) const
@@ -256,10 +264,10 @@ double FormBinding::linear(const Here& here, const Shape& test)
     {
         if (part.product == Integrand::Product::Value)
         {
-            sum += coefficient(part, here) * test.value;
+            sum += part.scale * coefficient(part, here) * test.value;
             continue;
         }
-        const double value = part.integrand->linear(point(here), test);
+        const double value = part.scale * part.integrand->linear(point(here), test);
         Shape withCurvature = test;
         withCurvature.dxx = 0.0;
         if (std::isnan(value) && misread_ == nullptr &&

@@ -32,6 +32,7 @@ public:
         bool constant; // a constant coefficient, which is value
         double value;
         bool positive; // the term's coefficient must stay positive
+        double scale;  // a load's time function at the time set
     };
     // The lowest value met of a coefficient that must stay positive.
     struct Lowest
@@ -54,7 +55,7 @@ public:
     const Selection& stiffness(RigidMotions spared) const { return stiffness_[static_cast<int>(spared)]; }
     // The parts' element matrices or vectors depend on the element's length
     // only: constant coefficients of the catalogue's products (no place,
-    // region, solution or time enters them).
+    // region, solution or time enters them, nor a load's time function).
     static bool Invariant(const Selection& parts);
     bool stiffnessInvariant() const;
     // Some of the user's terms among them declare the motions they spare.
@@ -76,7 +77,8 @@ public:
         ++generation_;
         zeroSolution_ = zeroSolution;
     }
-    void setTime(double t) { time_ = t; }
+    // The time the terms see, and at which the loads' time functions scale them.
+    void setTime(double t);
     // Where a coefficient that must stay positive was zero or negative, among
     // the evaluations since the last clear (constant ones always); term null
     // where none was.

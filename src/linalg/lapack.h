@@ -24,6 +24,9 @@ extern "C"
                  int* info);
     void dgbtrs_(const char* trans, const int* n, const int* kl, const int* ku, const int* nrhs, const double* ab,
                  const int* ldab, const int* ipiv, double* b, const int* ldb, int* info, std::size_t trans_len);
+    void dsygv_(const int* itype, const char* jobz, const char* uplo, const int* n, double* a, const int* lda,
+                double* b, const int* ldb, double* w, double* work, const int* lwork, int* info, std::size_t jobz_len,
+                std::size_t uplo_len);
     void dsbgv_(const char* jobz, const char* uplo, const int* n, const int* ka, const int* kb, double* ab,
                 const int* ldab, double* bb, const int* ldbb, double* w, double* z, const int* ldz, double* work,
                 int* info, std::size_t jobz_len, std::size_t uplo_len);

@@ -18,6 +18,38 @@ void CheckFinite(const char* what, double x, double value)
                            ": positions and values must be finite numbers");
 }
 
+// The term as it stands at time t: its coefficients and functions see t as
+// Point::t, and a load's time function is taken into its coefficient.
+Term FrozenAt(const Term& term, double t)
+{
+    Term frozen = term;
+    const double scale = term.time(t);
+    frozen.time = TimeFunction();
+    const auto at = [t](Point p)
+    {
+        p.t = t;
+        return p;
+    };
+    const auto freeze = [&](Integrand& integrand, double factor)
+    {
+        const Integrand given = integrand;
+        if (given.product == Integrand::Product::Bilinear)
+            integrand.bilinear = [given, at, factor](const Point& p, const Shape& trial, const Shape& test)
+            { return factor * given.bilinear(at(p), trial, test); };
+        else if (given.product == Integrand::Product::Linear)
+            integrand.linear = [given, at, factor](const Point& p, const Shape& test)
+            { return factor * given.linear(at(p), test); };
+        else if (given.coefficient.isConstant())
+            integrand.coefficient = factor * given.coefficient(Point{});
+        else
+            integrand.coefficient = [given, at, factor](const Point& p) { return factor * given.coefficient(at(p)); };
+    };
+    freeze(frozen.integrand, term.role == Role::Load ? scale : 1.0);
+    if (frozen.tangent)
+        freeze(*frozen.tangent, 1.0);
+    return frozen;
+}
+
 } // namespace
 
 Model::Model(Discretisation discretisation, WeakForm form)
@@ -30,35 +62,35 @@ Model::Model(Discretisation discretisation, WeakForm form)
                            "(its slopes jump at the nodes): use Interpolation::Hermite()");
 }
 
-void Model::fix(int unknown, double value)
+void Model::fix(int unknown, double value, TimeFunction time)
 {
     if (conditions_.isPrescribed(unknown))
         throw ProblemError(discretisation_.describe(unknown) + " is fixed twice");
-    conditions_.prescribe(unknown, value);
+    conditions_.prescribe(unknown, value, std::move(time));
 }
 
-void Model::fixValue(double x, double value)
+void Model::fixValue(double x, double value, TimeFunction time)
 {
     CheckFinite("the fixed value", x, value);
-    fix(discretisation_.valueUnknownAt(x), value);
+    fix(discretisation_.valueUnknownAt(x), value, std::move(time));
 }
 
-void Model::fixSlope(double x, double slope)
+void Model::fixSlope(double x, double slope, TimeFunction time)
 {
     CheckFinite("the fixed slope", x, slope);
-    fix(discretisation_.slopeUnknownAt(x), slope);
+    fix(discretisation_.slopeUnknownAt(x), slope, std::move(time));
 }
 
-void Model::addPointLoad(double x, double force)
+void Model::addPointLoad(double x, double force, TimeFunction time)
 {
     CheckFinite("the point load", x, force);
-    conditions_.addLoad(discretisation_.valueUnknownAt(x), force);
+    conditions_.addLoad(discretisation_.valueUnknownAt(x), force, std::move(time));
 }
 
-void Model::addPointMoment(double x, double moment)
+void Model::addPointMoment(double x, double moment, TimeFunction time)
 {
     CheckFinite("the point moment", x, moment);
-    conditions_.addLoad(discretisation_.slopeUnknownAt(x), moment);
+    conditions_.addLoad(discretisation_.slopeUnknownAt(x), moment, std::move(time));
 }
 
 void Model::addSpring(double x, double stiffness)
@@ -73,11 +105,36 @@ void Model::addRotationalSpring(double x, double stiffness)
     conditions_.addSpring(discretisation_.slopeUnknownAt(x), stiffness);
 }
 
-void Model::addRobin(double x, double coefficient, double ambient)
+void Model::addRobin(double x, double coefficient, double ambient, TimeFunction time)
 {
     CheckFinite("the convective condition", x, coefficient);
     CheckFinite("the convective condition's ambient value", x, ambient);
-    conditions_.addRobin(discretisation_.valueUnknownAt(x), coefficient, ambient);
+    conditions_.addRobin(discretisation_.valueUnknownAt(x), coefficient, ambient, std::move(time));
+}
+
+bool Model::hasTimeFunctions() const
+{
+    for (const Term& term : form_.terms())
+        if (!term.time.isConstant())
+            return true;
+    return conditions_.varyInTime();
+}
+
+Model Model::atTime(double t) const
+{
+    WeakForm form;
+    for (const Term& term : form_.terms())
+        form += FrozenAt(term, t);
+    Model model(discretisation_, std::move(form));
+    for (const Conditions::Prescribed& p : conditions_.prescribed())
+        model.conditions_.prescribe(p.unknown, p.at(t));
+    for (const Conditions::Load& l : conditions_.loads())
+        model.conditions_.addLoad(l.unknown, l.at(t));
+    for (const Conditions::Spring& s : conditions_.springs())
+        model.conditions_.addSpring(s.unknown, s.stiffness);
+    for (const Conditions::Robin& r : conditions_.robin())
+        model.conditions_.addRobin(r.unknown, r.coefficient, r.ambientAt(t));
+    return model;
 }
 
 } // namespace fem1d

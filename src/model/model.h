@@ -25,14 +25,24 @@ public:
     // Conditions by unknown, for what the position helpers below do not cover.
     Conditions& conditions() { return conditions_; }
 
-    void fixValue(double x, double value);
-    void fixSlope(double x, double slope);
-    void addPointLoad(double x, double force);
-    void addPointMoment(double x, double moment);
+    // A time function makes the value given the value times its value at t
+    // (the transient solvers'; the static ones refuse a model with one).
+    void fixValue(double x, double value, TimeFunction time = {});
+    void fixSlope(double x, double slope, TimeFunction time = {});
+    void addPointLoad(double x, double force, TimeFunction time = {});
+    void addPointMoment(double x, double moment, TimeFunction time = {});
     void addSpring(double x, double stiffness);
     void addRotationalSpring(double x, double stiffness);
-    // An outward flux h (u - u_inf) at x (an end of the domain for a boundary condition).
-    void addRobin(double x, double coefficient, double ambient);
+    // An outward flux h (u - u_inf(t)) at x (an end of the domain for a boundary condition).
+    void addRobin(double x, double coefficient, double ambient, TimeFunction time = {});
+
+    // Some load term, condition or ambient value carries a time function
+    // that is not constant.
+    bool hasTimeFunctions() const;
+    // The model as it stands at time t: every time function's value taken
+    // into the number it scales, and the coefficients of the terms given t
+    // as Point::t. What a static solve of the loads at t needs.
+    Model atTime(double t) const;
 
 private:
     Discretisation discretisation_;
@@ -40,7 +50,7 @@ private:
     Conditions conditions_;
 
     // Prescribes an unknown once; a second time is a ProblemError.
-    void fix(int unknown, double value);
+    void fix(int unknown, double value, TimeFunction time);
 };
 
 } // namespace fem1d

@@ -79,14 +79,18 @@ Term Mass(Coefficient m)
     return Known("mass", Role::Mass, RigidMotions::None, 0, Integrand::Product::ValueValue, std::move(m));
 }
 
-Term Source(Coefficient f)
+Term Source(Coefficient f, TimeFunction g)
 {
-    return Known("source", Role::Load, RigidMotions::None, 0, Integrand::Product::Value, std::move(f));
+    Term term = Known("source", Role::Load, RigidMotions::None, 0, Integrand::Product::Value, std::move(f));
+    term.time = std::move(g);
+    return term;
 }
 
-Term Load(Coefficient q)
+Term Load(Coefficient q, TimeFunction g)
 {
-    return Known("load", Role::Load, RigidMotions::None, 0, Integrand::Product::Value, std::move(q));
+    Term term = Known("load", Role::Load, RigidMotions::None, 0, Integrand::Product::Value, std::move(q));
+    term.time = std::move(g);
+    return term;
 }
 
 Term Stiffness(std::string name, BilinearFunction integrand, RigidMotions spares)

@@ -30,10 +30,11 @@ Term Bending(Coefficient EI);
 Term Foundation(Coefficient k);
 // m u v into the mass matrix: m d2u/dt2 (or m du/dt) in the equation.
 Term Mass(Coefficient m);
-// f v into the load: a source f on the right-hand side.
-Term Source(Coefficient f);
-// q v into the load: a distributed load q on a beam.
-Term Load(Coefficient q);
+// f v into the load: a source f on the right-hand side; with a time
+// function, f g(t).
+Term Source(Coefficient f, TimeFunction g = {});
+// q v into the load: a distributed load q on a beam; with a time function, q g(t).
+Term Load(Coefficient q, TimeFunction g = {});
 
 // The user's own terms, named for messages. A stiffness term may declare
 // the rigid motions it spares; that is checked on every element (its

@@ -32,7 +32,46 @@ bool ReadsSolution(const Integrand& integrand, const Point& probe)
     return std::isfinite(evaluate(probe)) && std::isnan(evaluate(unknown));
 }
 
+double Evaluate(const Integrand& integrand, const Point& point)
+{
+    const Shape shape{1.0, 1.0, 1.0};
+    switch (integrand.product)
+    {
+    case Integrand::Product::Bilinear: return integrand.bilinear(point, shape, shape);
+    case Integrand::Product::Linear: return integrand.linear(point, shape);
+    default: return integrand.coefficient(point);
+    }
+}
+
+// Whether the integrand's result changes with Point::t: a NaN at a time
+// that is not a number, or a different value at one of a few times.
+bool ReadsTime(const Integrand& integrand, const Point& probe)
+{
+    if (integrand.product != Integrand::Product::Bilinear && integrand.product != Integrand::Product::Linear &&
+        integrand.coefficient.isConstant())
+        return false;
+    Point at = probe;
+    at.t = 0.0;
+    const double first = Evaluate(integrand, at);
+    at.t = std::numeric_limits<double>::quiet_NaN();
+    if (std::isfinite(first) && std::isnan(Evaluate(integrand, at)))
+        return true;
+    for (double t : {1e-6, 0.37, 1.0, 2.9, 1e3})
+    {
+        at.t = t;
+        const double value = Evaluate(integrand, at);
+        if (value != first && !(std::isnan(value) && std::isnan(first)))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+bool Term::dependsOnTime(const Point& probe) const
+{
+    return ReadsTime(integrand, probe) || (tangent.has_value() && ReadsTime(*tangent, probe));
+}
 
 Term& Term::withTangent(BilinearFunction function)
 {

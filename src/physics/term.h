@@ -7,6 +7,7 @@
 
 #include "physics/coefficient.h"
 #include "physics/point.h"
+#include "physics/timefunction.h"
 
 namespace fem1d
 {
@@ -88,6 +89,8 @@ struct Term
     bool positive = false;
     Integrand integrand;
     std::optional<Integrand> tangent;
+    // A load term's time function: its integrand times time(t) at time t.
+    TimeFunction time;
 
     // The user's tangent of a stiffness term that depends on the solution
     // (Point::u, Point::dudx): the integrand of d/dU_j of the term's
@@ -97,6 +100,10 @@ struct Term
     // functions gives a different result where the solution is not a
     // number (probed at the point given).
     bool dependsOnSolution(const Point& probe) const;
+    // One of its functions reads Point::t: it gives a NaN where t is not a
+    // number, or different values at a few times (probed at the point
+    // given). A term's time function is apart from this.
+    bool dependsOnTime(const Point& probe) const;
     // It adds nothing anywhere.
     bool isZero() const;
 };

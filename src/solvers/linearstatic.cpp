@@ -173,6 +173,7 @@ StaticSolution SolveLinearStatic(const Model& model, const SolverSettings& setti
 {
     RequireStiffness(model);
     RequireLinear(model);
+    RequireNoTimeFunctions(model);
     if (settings.arithmetic == Arithmetic::Double)
         return SolveLinearDouble(model, settings);
     return NeedsQuadExtended(model.discretisation()) ? SolveLinearExtended<QuadExtended>(model, settings)

@@ -241,6 +241,7 @@ template <class T> StaticSolution NewtonIteration<T>::result()
 StaticSolution SolveNewton(const Model& model, const NewtonSettings& settings)
 {
     RequireStiffness(model);
+    RequireNoTimeFunctions(model);
     return settings.solver.arithmetic == Arithmetic::Double ? NewtonIteration<double>(model, settings).run()
                                                             : NewtonIteration<Extended>(model, settings).run();
 }

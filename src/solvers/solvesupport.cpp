@@ -26,6 +26,14 @@ void RequireLinear(const Model& model)
                            "' depends on the solution, which a linear solve takes as zero: solve with SolveNewton");
 }
 
+void RequireNoTimeFunctions(const Model& model)
+{
+    if (model.hasTimeFunctions())
+        throw ProblemError("the model's loads or prescribed values vary in time (a time function other than a "
+                           "step): solve it with SolveTransient or SolveDynamic, or statically at a time t as "
+                           "model.atTime(t)");
+}
+
 void CheckFinite(const Discretisation& discretisation, const double* U)
 {
     for (int d = 0; d < discretisation.unknownCount(); ++d)

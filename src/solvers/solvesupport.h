@@ -21,6 +21,9 @@ template <class T> LargeVector<T> Zeros(int n) { return LargeVector<T>(static_ca
 void RequireStiffness(const Model& model);
 // A ProblemError where a term depends on the solution: SolveNewton is the solver for it.
 void RequireLinear(const Model& model);
+// A ProblemError where a load or prescribed value carries a time function:
+// a static solve takes the model at a time (Model::atTime).
+void RequireNoTimeFunctions(const Model& model);
 // A ProblemError at the first unknown that is not finite.
 void CheckFinite(const Discretisation& discretisation, const double* U);
 

@@ -1,0 +1,48 @@
+#ifndef FEM1D_SOLVERS_FIXEDSTEPPER_H
+#define FEM1D_SOLVERS_FIXEDSTEPPER_H
+
+#include <cstddef>
+
+#include "results/timestate.h"
+#include "support/largevector.h"
+
+namespace fem1d
+{
+
+// An integrator of N fixed steps from 0 to the end time: step n ends at
+// t_n = (n t_end) / N, so that the last ends at t_end exactly.
+class FixedStepper
+{
+public:
+    FixedStepper(double endTime, int steps) : endTime_(endTime), steps_(steps) {}
+    virtual ~FixedStepper() = default;
+    FixedStepper(const FixedStepper&) = delete;
+    FixedStepper& operator=(const FixedStepper&) = delete;
+
+    // One step, from t_n to t_n+1.
+    virtual void advance() = 0;
+    int step() const { return step_; }
+    double time() const { return timeOf(step_); }
+    double timeOf(int n) const { return n == steps_ ? endTime_ : (n * endTime_) / steps_; }
+    double stepSize() const { return endTime_ / steps_; }
+    const LargeVector<double>& unknowns() const { return u_; }
+    // Second order: the velocity and acceleration the scheme carries.
+    const LargeVector<double>& velocity() const { return v_; }
+    const LargeVector<double>& acceleration() const { return a_; }
+    // Second order on the linear path: the account up to now; null otherwise.
+    virtual const EnergyAccount* energy() const { return nullptr; }
+    int newtonIterations() const { return newtonIterations_; }
+    // The matrix factorised once on the linear path; null on the general one.
+    virtual const class PrescribedSolve* systemMatrix() const { return nullptr; }
+
+protected:
+    double endTime_;
+    int steps_;
+    int step_ = 0;
+    int newtonIterations_ = 0;
+    LargeVector<double> u_, v_, a_;
+};
+
+} // namespace fem1d
+
+#endif

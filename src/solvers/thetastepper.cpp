@@ -1,0 +1,76 @@
+#include "solvers/thetastepper.h"
+
+#include "solvers/stepnewton.h"
+
+namespace fem1d
+{
+
+ThetaStepper::ThetaStepper(TimeSystem& system, double theta, double endTime, int steps, LargeVector<double> start,
+                           const NewtonSettings& newton)
+    : FixedStepper(endTime, steps), system_(system), theta_(theta), newton_(newton)
+{
+    u_ = std::move(start);
+    const std::size_t n = u_.size();
+    const double dt = stepSize();
+    const Model& model = system.model();
+    if (system.isLinear())
+    {
+        F_.assign(n, 0.0);
+        Fnext_.assign(n, 0.0);
+        system.load(0.0, F_.data());
+        B_ = Combination(1.0, system.mass(), -(1.0 - theta) * dt, system.stiffness());
+        A_ = std::make_unique<PrescribedSolve>(Combination(1.0, system.mass(), theta * dt, system.stiffness()),
+                                               model.conditions(), model.discretisation());
+        return;
+    }
+    R_.assign(n, 0.0);
+    system.residual(0.0, u_.data(), R_.data());
+}
+
+void ThetaStepper::advance()
+{
+    const double t = timeOf(step_ + 1);
+    if (A_)
+        advanceLinear(t);
+    else
+        advanceGeneral(t);
+    ++step_;
+}
+
+void ThetaStepper::advanceLinear(double t)
+{
+    const double dt = stepSize();
+    LargeVector<double> y(u_.size());
+    B_.Multiply(u_.data(), y.data());
+    system_.load(t, Fnext_.data());
+    for (std::size_t i = 0; i < y.size(); ++i)
+        y[i] += dt * (theta_ * Fnext_[i] + (1.0 - theta_) * F_[i]);
+    system_.prescribe(t, u_.data());
+    A_->solve(y.data(), u_.data());
+    u_.swap(y);
+    F_.swap(Fnext_);
+}
+
+void ThetaStepper::advanceGeneral(double t)
+{
+    const double dt = stepSize();
+    const LargeVector<double> previous = u_;
+    const BandMatrix<double>& M = system_.mass();
+    LargeVector<double> difference(u_.size());
+    const StepEquations equations = [&](const double* u, double* G, BandMatrix<double>& J)
+    {
+        system_.residual(t, u, G, J); // R(u, t) and dR/du
+        for (std::size_t i = 0; i < difference.size(); ++i)
+            difference[i] = u[i] - previous[i];
+        LargeVector<double> Mdu(difference.size());
+        M.Multiply(difference.data(), Mdu.data());
+        for (std::size_t i = 0; i < difference.size(); ++i)
+            G[i] = Mdu[i] + dt * (theta_ * G[i] + (1.0 - theta_) * R_[i]);
+        J = Combination(1.0, M, theta_ * dt, J);
+    };
+    system_.prescribe(t, u_.data());
+    newtonIterations_ += SolveStepByNewton(system_.model(), newton_, t, u_, equations);
+    system_.residual(t, u_.data(), R_.data());
+}
+
+} // namespace fem1d

@@ -147,9 +147,21 @@ private:
             files_.write(prefix + "-modes.csv", CsvText(ModeTable(results_)));
         if (problem_.refineLevels > 0)
             files_.write(prefix + "-convergence.csv", CsvText(ConvergenceTable(results_)));
+        if (results_.transient)
+            writeTimeFiles(prefix);
         if (options_.plot)
             writePlot(prefix + ".svg");
         files_.commit();
+    }
+
+    // The histories, snapshots and energy account of a time-dependent run.
+    void writeTimeFiles(const std::string& prefix)
+    {
+        if (!problem_.histories.empty())
+            files_.write(prefix + "-history.csv", CsvText(HistoryTable(results_)));
+        files_.write(prefix + "-snapshots.csv", CsvText(SnapshotTable(results_)));
+        if (!results_.transient->energy.empty())
+            files_.write(prefix + "-energy.csv", CsvText(EnergyTable(results_)));
     }
 
     // Without gnuplot the run goes on: the CSV files hold the results.
@@ -196,8 +208,9 @@ int Written(std::ostream& out)
 std::optional<int> ReadCommandLine(int argc, char** argv, Options& options)
 {
     CLI::App app{"Solves a bar, heat or beam problem described in a command file: writes a report, "
-                 "PREFIX.csv and, as the analysis asks, PREFIX-reactions.csv, PREFIX-modes.csv and "
-                 "PREFIX-convergence.csv.",
+                 "PREFIX.csv and, as the analysis asks, PREFIX-reactions.csv, PREFIX-values.csv, "
+                 "PREFIX-modes.csv, PREFIX-convergence.csv, PREFIX-history.csv, PREFIX-snapshots.csv and "
+                 "PREFIX-energy.csv.",
                  "fem1d"};
     app.add_option("PROBLEM", options.problemFile, "The problem file")->required();
     app.add_option("-o,--output", options.output,

@@ -221,7 +221,86 @@ LargeVector<double> ErrorOfUnknowns(const Model& model, const double* U, BandMat
     return delta;
 }
 
+// The motion each element's mass multiplies, w = du/dt or a + alpha v, and
+// the field its stiffness multiplies, u + beta v.
+struct TransientFields
+{
+    LargeVector<double> stiffness, mass;
+};
+
+TransientFields FieldsOf(const TimeState& state)
+{
+    TransientFields f{state.unknowns(), state.rate()};
+    if (!state.isSecondOrder())
+        return f;
+    const RayleighDamping c = state.damping();
+    const LargeVector<double>& v = state.rate();
+    const LargeVector<double>& a = state.acceleration();
+    for (std::size_t i = 0; i < v.size(); ++i)
+    {
+        f.stiffness[i] += c.beta * v[i];
+        f.mass[i] = a[i] + c.alpha * v[i];
+    }
+    return f;
+}
+
+// K U - F(t) of the springs, Robin terms and point loads at time t, into R.
+void AddConditionResidualAt(const Conditions& conditions, double t, const double* U, double* R)
+{
+    for (const Conditions::Spring& spring : conditions.springs())
+        R[spring.unknown] += spring.stiffness * U[spring.unknown];
+    for (const Conditions::Robin& robin : conditions.robin())
+        R[robin.unknown] += robin.coefficient * (U[robin.unknown] - robin.ambientAt(t));
+    for (const Conditions::Load& load : conditions.loads())
+        R[load.unknown] -= load.at(t);
+}
+
 } // namespace
+
+ElementEndForces::ElementEndForces(const Model& model, const TimeState& state)
+    : elementCount_(model.discretisation().mesh().elementCount()),
+      hermite_(model.discretisation().interpolation().isHermite()), perElement_(hermite_ ? 4 : 2),
+      residuals_(static_cast<std::size_t>(elementCount_) * perElement_, 0.0)
+{
+    const FieldSolution field = state.field();
+    requireSolutionOf(model, field);
+    const Discretisation& d = model.discretisation();
+    const int N = d.interpolation().nodeCount();
+    const Pass pass{model, perElement_, residuals_};
+    const TransientFields fields = FieldsOf(state);
+    const double* U = state.unknowns().data();
+    Assembler assembler(d, model.form());
+    assembler.setTime(state.time());
+    Sums<double> sums, inertia;
+    LargeVector<double> R(static_cast<std::size_t>(d.unknownCount()), 0.0);
+    double Ke[4][4], Fe[4], Me[4][4];
+    for (int e = 0; e < elementCount_; ++e)
+    {
+        assembler.elementMatrices(e, U, Ke, Fe);
+        assembler.elementMassMatrix(e, Me);
+        for (int i = 0; i < N; ++i)
+        {
+            double Ku = 0.0, Mw = 0.0;
+            for (int j = 0; j < N; ++j)
+            {
+                Ku += Ke[i][j] * fields.stiffness[d.unknown(e, j)];
+                Mw += Me[i][j] * fields.mass[d.unknown(e, j)];
+            }
+            const Rigid rigid = RigidOf(d.mesh(), hermite_, e, i);
+            sums.add(Fe[i], Ku, rigid);
+            inertia.add(0.0, Mw, rigid);
+            R[d.unknown(e, i)] += Ku + Mw - Fe[i];
+            if (Kept(hermite_, N, i) >= 0)
+                pass.kept(e, Kept(hermite_, N, i)) = Ku + Mw - Fe[i];
+        }
+    }
+    sums.store(load_, reaction_);
+    Resultant none;
+    inertia.store(none, inertia_);
+    // Springs and Robin terms belong to K, so damp as its beta part does.
+    AddConditionResidualAt(model.conditions(), state.time(), fields.stiffness.data(), R.data());
+    imbalance_ = Imbalance(pass, U, R, true);
+}
 
 ElementEndForces::ElementEndForces(const Model& model, const StaticSolution& solution)
     : elementCount_(model.discretisation().mesh().elementCount()),
@@ -260,7 +339,7 @@ ElementEndForces::ElementEndForces(const Model& model, const StaticSolution& sol
     imbalance_ = Imbalance(pass, U.data(), R, true);
 }
 
-void ElementEndForces::requireSolutionOf(const Model& model, const StaticSolution& solution) const
+void ElementEndForces::requireSolutionOf(const Model& model, const FieldSolution& solution) const
 {
     const Discretisation& d = model.discretisation();
     const Discretisation& s = solution.discretisation();

@@ -3,6 +3,7 @@
 
 #include "model/model.h"
 #include "results/staticsolution.h"
+#include "results/timestate.h"
 #include "support/largevector.h"
 
 namespace fem1d
@@ -48,6 +49,12 @@ class ElementEndForces
 public:
     // A ProblemError where the solution is not one of this model.
     ElementEndForces(const Model& model, const StaticSolution& solution);
+    // The end forces of a transient state at its time, in double, the
+    // loads at that time and the element's inertia (or capacity) and
+    // damping forces included: K_e (u + beta v)_e + M_e w_e - F_e(t), with
+    // w = du/dt (first order) or a + alpha v (second order, Rayleigh
+    // damping alpha M + beta K, its beta part a viscous stress).
+    ElementEndForces(const Model& model, const TimeState& state);
 
     int elementCount() const { return elementCount_; }
     bool isHermite() const { return hermite_; }
@@ -73,6 +80,9 @@ public:
     // alone. The point loads, the reactions of the fixed values and slopes,
     // the springs' -k u and the Robin ends' -h (u - u_inf) balance these two.
     const Resultant& distributedReaction() const { return reaction_; }
+    // A transient state's: minus the integral of the inertia (or capacity)
+    // and mass-proportional damping forces, m w; zero for a static solution.
+    const Resultant& distributedInertia() const { return inertia_; }
 
     // The largest force left unbalanced at an unknown that is not
     // prescribed (its elements' end forces, its spring or Robin term and its
@@ -92,9 +102,10 @@ private:
     LargeVector<double> residuals_;
     Resultant load_;
     Resultant reaction_;
+    Resultant inertia_;
     double imbalance_ = 0.0;
 
-    void requireSolutionOf(const Model& model, const StaticSolution& solution) const;
+    void requireSolutionOf(const Model& model, const FieldSolution& solution) const;
     std::size_t index(int e, ElementEnd end, UnknownKind kind) const;
 };
 

@@ -68,7 +68,7 @@ void IntegrateAdaptively(TimeSystem& system, const TransientSettings& s, double 
         book = std::make_unique<EnergyBook>(system);
         book->start(0.0, ida.unknowns(), ida.velocity(), ida.acceleration());
     }
-    double difference = 0.0;
+    double difference = 0.0, atEnd = 0.0;
     EnergyDrift drift;
     for (int n = 0; n <= s.steps; ++n)
     {
@@ -81,8 +81,10 @@ void IntegrateAdaptively(TimeSystem& system, const TransientSettings& s, double 
             if (twin)
             {
                 twin->advanceTo(t);
+                atEnd = 0.0;
                 for (std::size_t i = 0; i < ida.unknowns().size(); ++i)
-                    difference = std::max(difference, std::fabs(ida.unknowns()[i] - twin->unknowns()[i]));
+                    atEnd = std::max(atEnd, std::fabs(ida.unknowns()[i] - twin->unknowns()[i]));
+                difference = std::max(difference, atEnd);
             }
         }
         if (book)
@@ -104,6 +106,7 @@ void IntegrateAdaptively(TimeSystem& system, const TransientSettings& s, double 
     if (twin)
     {
         summary.timeErrorEstimate = difference;
+        summary.timeErrorAtEnd = atEnd;
         summary.timeErrorMethod = "from a second run at a tenth of the tolerance";
     }
     else

@@ -1,6 +1,7 @@
 #include "solvers/transient.h"
 
 #include <cfloat>
+#include <cstdio>
 #include <cmath>
 #include <memory>
 
@@ -21,6 +22,13 @@ namespace fem1d
 
 namespace
 {
+
+std::string ShortNumber(double x)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1e", x);
+    return text;
+}
 
 TimeScheme Resolved(const TimeScheme& scheme, bool second)
 {
@@ -178,7 +186,7 @@ void RunFixed(TimeSystem& system, const TimeScheme& scheme, const TransientSetti
     const std::unique_ptr<FixedStepper> twin =
         MakeTwin(system, scheme, s, u0, v0, summary.stabilityLimit, summary.timeErrorMethod);
     EnergyDrift drift;
-    double difference = 0.0;
+    double difference = 0.0, atEnd = 0.0;
     Observe(observation, *stepper, second, shown);
     if (stepper->energy())
         drift.note(*stepper->energy(), true);
@@ -188,7 +196,8 @@ void RunFixed(TimeSystem& system, const TimeScheme& scheme, const TransientSetti
         if (twin && n % 2 == 0)
         {
             twin->advance();
-            difference = std::max(difference, LargestDifference(stepper->unknowns(), twin->unknowns()));
+            atEnd = LargestDifference(stepper->unknowns(), twin->unknowns());
+            difference = std::max(difference, atEnd);
         }
         Observe(observation, *stepper, second, shown);
         if (stepper->energy())
@@ -198,7 +207,10 @@ void RunFixed(TimeSystem& system, const TimeScheme& scheme, const TransientSetti
     summary.smallestStep = summary.largestStep = s.endTime / s.steps;
     summary.newtonIterations = stepper->newtonIterations();
     if (twin)
+    {
         summary.timeErrorEstimate = difference / ((1 << SchemeOrder(scheme)) - 1);
+        summary.timeErrorAtEnd = atEnd / ((1 << SchemeOrder(scheme)) - 1);
+    }
     if (stepper->energy())
         summary.largestEnergyDrift = drift.drift();
     summary.accuracy = RoundOff(*stepper, s);
@@ -230,9 +242,15 @@ TransientSummary Integrate(const Model& model, const TransientSettings& settings
     summary.outputs = settings.steps + 1;
     summary.largestMagnitude = observation.largestMagnitude();
     if (summary.largestMagnitude > 0.0)
+    {
         summary.timeErrorEstimate /= summary.largestMagnitude;
+        summary.timeErrorAtEnd /= summary.largestMagnitude;
+    }
     if (summary.timeErrorEstimate > summary.scheme.tolerance && summary.scheme.kind == TimeScheme::Kind::Adaptive)
-        summary.warnings.push_back("the estimated error in time exceeds the tolerance");
+        summary.warnings.push_back("the error in time is estimated at " + ShortNumber(summary.timeErrorEstimate) +
+                                   " of the largest magnitude, above the tolerance " +
+                                   ShortNumber(summary.scheme.tolerance) +
+                                   " (the integrator controls each step's error, not their sum)");
     if (!summary.accuracy.warning.empty())
         summary.warnings.push_back(summary.accuracy.warning);
     return summary;

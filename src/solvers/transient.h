@@ -97,6 +97,7 @@ struct TransientSummary
     // relative to the largest magnitude of the solution; NaN where none is
     // claimed, timeErrorMethod saying how it was found or why not.
     double timeErrorEstimate = std::numeric_limits<double>::quiet_NaN();
+    double timeErrorAtEnd = std::numeric_limits<double>::quiet_NaN(); // the same at t_end alone
     std::string timeErrorMethod;
     double largestMagnitude = 0.0; // of the unknowns over space and time
     // Conditionally stable schemes: the bound of the largest eigenvalue of

@@ -6,6 +6,7 @@
 #include "support/numbertext.h"
 #include "language/inputerror.h"
 #include "language/parameters.h"
+#include "language/timeshapes.h"
 
 namespace fem1d::app
 {
@@ -150,15 +151,53 @@ void ReadElement(const Parameters& p, const CommandInfo& info, Command& command)
         p.fail("Hermite elements are cubic: write Element (Hermite, 3)");
 }
 
-// A constant, or the values at the start and the end of the region.
+// The numbers before a time function where the command takes one (all of
+// them otherwise), and the function.
+std::size_t ReadTime(const Parameters& p, const CommandInfo& info, Command& command)
+{
+    if (!info.timed)
+        return p.count();
+    const std::size_t first = TimeFunctionStart(p);
+    if (first < p.count())
+    {
+        std::string written = std::string(info.display) + (info.display[0] == '#' ? ": (" : " (");
+        for (std::size_t i = 0; i < first; ++i)
+            written += (i == 0 ? "" : ", ") + p.text(i, "a number");
+        command.time = ReadTimeShape(p, first, written, command.line);
+    }
+    return first;
+}
+
+// A constant, or the values at the start and the end of the region; a
+// source or load may then take a time function.
 void ReadCoefficient(const Parameters& p, const CommandInfo& info, Command& command)
 {
-    p.requireCount(1, 2, info.usage);
-    for (std::size_t i = 0; i < p.count(); ++i)
+    p.requireCount(1, info.timed ? 1000 : 2, info.usage);
+    const std::size_t numbers = ReadTime(p, info, command);
+    if (numbers == p.count())
+        p.requireCount(1, 2, info.usage);
+    if (numbers < 1 || numbers > 2)
+        p.fail("takes 1 or 2 numbers before its time function, not " + std::to_string(numbers) + ": write " +
+               info.usage + ", then the function");
+    for (std::size_t i = 0; i < numbers; ++i)
     {
-        const std::string name = std::string(info.symbol) + (p.count() == 1 ? "" : (i == 0 ? "_start" : "_end"));
+        const std::string name = std::string(info.symbol) + (numbers == 1 ? "" : (i == 0 ? "_start" : "_end"));
         command.numbers.push_back(NumberIn(p, i, name.c_str(), info.range));
     }
+}
+
+// Initial (u0), Initial (u0_start, u0_end) or Initial (Static); Velocity with numbers.
+void ReadInitial(const Parameters& p, const CommandInfo& info, Command& command)
+{
+    p.requireCount(1, 2, info.usage);
+    if (TimeFunctionStart(p) == 0 && info.coefficient == &Coefficients::u0)
+    {
+        command.word = p.word(0, "the initial field", {"Static"});
+        if (p.count() != 1)
+            p.fail("Static takes no numbers: write Initial (Static)");
+        return;
+    }
+    ReadCoefficient(p, info, command);
 }
 
 void ReadNonlinear(const Parameters& p, const CommandInfo& info, Command& command)
@@ -171,7 +210,13 @@ void ReadNonlinear(const Parameters& p, const CommandInfo& info, Command& comman
 void ReadCondition(const Parameters& p, const CommandInfo& info, Command& command)
 {
     const bool convective = info.condition == ConditionKind::Convective;
-    p.requireCount(convective ? 3 : 2, convective ? 3 : 2, info.usage);
+    p.requireCount(convective ? 3 : 2, info.timed ? 1000 : 2, info.usage);
+    const std::size_t numbers = ReadTime(p, info, command);
+    if (numbers == p.count())
+        p.requireCount(convective ? 3 : 2, convective ? 3 : 2, info.usage);
+    if (numbers != (convective ? 3u : 2u))
+        p.fail("takes " + std::string(convective ? "3" : "2") + " numbers before its time function, not " +
+               std::to_string(numbers) + ": write " + info.usage + ", then the function");
     command.numbers = {p.number(0, "x"), NumberIn(p, 1, info.symbol, info.range)};
     if (convective)
         command.numbers.push_back(p.number(2, "uinf"));
@@ -183,10 +228,29 @@ void ReadValueAt(const Parameters& p, const CommandInfo& info, Command& command)
     command.numbers = {p.number(0, "x")};
 }
 
+// t_end and dt, dt dividing t_end into N whole steps (to 1e-9 relative).
+void ReadTimes(const Parameters& p, Command& command)
+{
+    const char* analysis = command.word == 2 ? "Transient" : "Dynamic";
+    if (p.count() != 3)
+        p.fail(std::string(analysis) + " needs the end time and the step: write Solve (" + analysis + ", t_end, dt)");
+    const double end = p.positive(1, "t_end"), step = p.positive(2, "dt");
+    const double ratio = end / step;
+    if (!(ratio >= 0.5))
+        p.fail("the step dt = " + NumberText(step) + " is longer than t_end = " + NumberText(end));
+    if (!(ratio <= kMostSteps + 0.5))
+        p.fail("t_end / dt = " + NumberText(ratio) + " steps, above the limit of " + std::to_string(kMostSteps));
+    const double steps = std::round(ratio);
+    if (std::fabs(steps * step - end) > 1e-9 * end)
+        p.fail("t_end = " + NumberText(end) + " is not a whole multiple of dt = " + NumberText(step) +
+               " (t_end / dt = " + NumberText(ratio) + "): choose dt = t_end / N for a whole number N");
+    command.numbers = {end, step, steps};
+}
+
 void ReadSolve(const Parameters& p, const CommandInfo& info, Command& command)
 {
-    p.requireCount(1, 2, info.usage);
-    command.word = p.word(0, "the analysis", {"Static", "Modes"});
+    p.requireCount(1, 3, info.usage);
+    command.word = p.word(0, "the analysis", {"Static", "Modes", "Transient", "Dynamic"});
     if (command.word == 0 && p.count() != 1)
         p.fail("Static takes no count: write Solve (Static)");
     if (command.word == 1)
@@ -195,6 +259,62 @@ void ReadSolve(const Parameters& p, const CommandInfo& info, Command& command)
             p.fail("Modes needs the number of modes: write Solve (Modes, k)");
         command.numbers = {static_cast<double>(p.integer(1, "the number of modes k", 1, 100000))};
     }
+    if (command.word >= 2)
+        ReadTimes(p, command);
+}
+
+void ReadScheme(const Parameters& p, const CommandInfo& info, Command& command)
+{
+    p.requireCount(2, 3, info.usage);
+    command.word = p.word(0, "the scheme", {"Theta", "Newmark", "Adaptive"});
+    const std::size_t wanted = command.word == 1 ? 3 : 2;
+    const char* usage[] = {"Scheme (Theta, theta)", "Scheme (Newmark, beta, gamma)", "Scheme (Adaptive, tol)"};
+    if (p.count() != wanted)
+        p.fail(std::string("takes ") + (wanted == 3 ? "two numbers" : "one number") + " after " +
+               Quoted(p.text(0, "the scheme")) + ": write " + usage[command.word]);
+    if (command.word == 0)
+    {
+        const double theta = p.notNegative(1, "theta");
+        if (theta > 1.0)
+            p.fail("theta must lie from 0 to 1, not " + NumberText(theta));
+        command.numbers = {theta};
+    }
+    else if (command.word == 1)
+    {
+        const double beta = p.positive(1, "beta"), gamma = p.number(2, "gamma");
+        if (!(gamma >= 0.5))
+            p.fail("gamma must be at least 1/2 (below it the scheme amplifies), not " + NumberText(gamma));
+        command.numbers = {beta, gamma};
+    }
+    else
+    {
+        const double tolerance = p.positive(1, "tol");
+        if (!(tolerance < 1.0))
+            p.fail("tol is relative to the largest magnitude of the solution and must lie below 1, not " +
+                   NumberText(tolerance));
+        command.numbers = {tolerance};
+    }
+}
+
+void ReadDamping(const Parameters& p, const CommandInfo& info, Command& command)
+{
+    p.requireCount(2, 2, info.usage);
+    command.numbers = {p.notNegative(0, "alpha"), p.notNegative(1, "beta")};
+}
+
+void ReadHistory(const Parameters& p, const CommandInfo& info, Command& command)
+{
+    if (p.count() > static_cast<std::size_t>(kMostHistories))
+        p.fail("takes at most " + std::to_string(kMostHistories) + " positions, not " + std::to_string(p.count()));
+    p.requireCount(1, kMostHistories, info.usage);
+    for (std::size_t i = 0; i < p.count(); ++i)
+        command.numbers.push_back(p.number(i, ("x" + std::to_string(i + 1)).c_str()));
+}
+
+void ReadSnapshots(const Parameters& p, const CommandInfo& info, Command& command)
+{
+    p.requireCount(1, 1, info.usage);
+    command.numbers = {static_cast<double>(p.integer(0, "k", 1, 100000))};
 }
 
 void ReadNewton(const Parameters& p, const CommandInfo& info, Command& command)
@@ -238,6 +358,11 @@ void ReadParameters(const Parameters& p, const CommandInfo& info, Command& comma
     case Keyword::Condition: ReadCondition(p, info, command); break;
     case Keyword::ValueAt: ReadValueAt(p, info, command); break;
     case Keyword::Solve: ReadSolve(p, info, command); break;
+    case Keyword::Scheme: ReadScheme(p, info, command); break;
+    case Keyword::Initial: ReadInitial(p, info, command); break;
+    case Keyword::Damping: ReadDamping(p, info, command); break;
+    case Keyword::History: ReadHistory(p, info, command); break;
+    case Keyword::Snapshots: ReadSnapshots(p, info, command); break;
     case Keyword::Newton: ReadNewton(p, info, command); break;
     case Keyword::Refine: ReadRefine(p, info, command); break;
     case Keyword::Output: ReadOutput(p, info, command); break;
@@ -252,7 +377,7 @@ Command ParseCommand(const Statement& statement)
     if (info == nullptr)
         UnknownCommand(statement);
     const Parameters p(statement, info->display);
-    Command command{info, statement.line, {}, -1, {}};
+    Command command{info, statement.line, {}, -1, {}, {}};
     ReadParameters(p, *info, command);
     return command;
 }

@@ -18,6 +18,7 @@ struct Command
     std::vector<double> numbers; // the numbers given, whole numbers too
     int word = -1;               // the word chosen, as its place in the command's list of words
     std::string text;            // Output: the name
+    TimeShape time;              // a time function after the numbers
 };
 
 // The statement as a command of the language, its parameters of the right

@@ -23,6 +23,11 @@ enum class Keyword
     Condition,
     ValueAt,
     Solve,
+    Scheme,
+    Initial, // Initial and Velocity: region by region, as a coefficient
+    Damping,
+    History,
+    Snapshots,
     Newton,
     Refine,
     Output
@@ -61,6 +66,8 @@ struct CommandInfo
     // Conditions: their kind, and the condition as a message names it.
     ConditionKind condition;
     const char* conditionName;
+    // A time function may follow the numbers (time-dependent analyses).
+    bool timed;
 };
 
 // Every command, in the order the messages list them.

@@ -40,6 +40,26 @@ struct LinearFunction
     double maximum() const { return startValue < endValue ? endValue : startValue; }
 };
 
+// A time function written after a command's numbers: the value at time t
+// is the numbers times it. None given is Step, 1 at every t.
+struct TimeShape
+{
+    enum class Kind
+    {
+        Step,
+        Ramp,   // t1
+        Sine,   // omega[, phase]
+        Cosine, // omega[, phase]
+        Pulse,  // t1, t2
+        Table   // t1, f1, t2, f2, ...
+    };
+    Kind kind = Kind::Step;
+    std::vector<double> numbers;
+    int line = 0; // where it was given; 0 for none
+
+    bool given() const { return line != 0; }
+};
+
 // The coefficients of both physics; each problem reads its own.
 struct Coefficients
 {
@@ -51,11 +71,16 @@ struct Coefficients
     LinearFunction m = LinearFunction::constant(1.0);
     double beta = 0.0;
     int betaLine = 0;
+    TimeShape fTime; // of the source
     // Beam: (EI w'')'' + k w = q, mass per length rhoA.
     LinearFunction EI = LinearFunction::constant(1.0);
     LinearFunction k = LinearFunction::constant(0.0);
     LinearFunction q = LinearFunction::constant(0.0);
     LinearFunction rhoA = LinearFunction::constant(1.0);
+    TimeShape qTime; // of the load
+    // Transient and Dynamic: the field at t = 0 and the velocity.
+    LinearFunction u0 = LinearFunction::constant(0.0);
+    LinearFunction v0 = LinearFunction::constant(0.0);
 };
 
 // Region 0 is the whole domain; the others are the problem's Region
@@ -84,6 +109,7 @@ struct Condition
     double value;   // v, s, P, M, k or h
     double ambient; // Convective: uinf
     int line;
+    TimeShape time; // of the value, or of uinf
 };
 
 // A point where the report and PREFIX-values.csv give the field (#Value at:).
@@ -96,11 +122,33 @@ struct ValuePoint
 enum class Analysis
 {
     Static,
-    Modes
+    Modes,
+    Transient, // first order in time
+    Dynamic    // second order in time
 };
+
+// Scheme (...): how a time-dependent problem is stepped.
+struct SchemeChoice
+{
+    enum class Kind
+    {
+        Default, // Theta 0.5 (Transient), Newmark 0.25, 0.5 (Dynamic)
+        Theta,
+        Newmark,
+        Adaptive
+    };
+    Kind kind = Kind::Default;
+    double theta = 0.5, beta = 0.25, gamma = 0.5, tolerance = 0.0;
+    int line = 0;
+};
+
+// The largest number of History positions.
+constexpr int kMostHistories = 20;
 
 // The largest meshes a problem may ask for (the finest level of a study included).
 constexpr int kMostElements = 100000000;
+// The most time steps (the finest level of a study included).
+constexpr long long kMostSteps = 100000000;
 
 struct Problem
 {
@@ -121,6 +169,19 @@ struct Problem
     Analysis analysis = Analysis::Static;
     int modeCount = 0;
     int solveLine = 0;
+    // Transient and Dynamic: the end time, the step and the number of
+    // steps N (the step of the finest level of a study is dt / 2^levels).
+    double endTime = 0.0, step = 0.0;
+    long long steps = 0;
+    SchemeChoice scheme;
+    bool initialStatic = false;
+    int initialLine = 0, velocityLine = 0; // the first Initial, Velocity
+    double dampingAlpha = 0.0, dampingBeta = 0.0;
+    int dampingLine = 0;
+    std::vector<double> histories;
+    int historyLine = 0;
+    int snapshots = 0; // 0: the default, 10 where it divides N, else 1
+    int snapshotsLine = 0;
     double newtonTolerance = 1e-10;
     int newtonIterations = 25;
     int newtonLine = 0;
@@ -129,6 +190,7 @@ struct Problem
     std::string output; // prefix of the output files
     int outputLine = 0;
 
+    bool isTimeDependent() const { return analysis == Analysis::Transient || analysis == Analysis::Dynamic; }
     bool isNonlinear() const
     {
         for (const Region& region : regions)

@@ -53,10 +53,17 @@ private:
     void addCondition(const Command& command);
     void addValuePoint(const Command& command);
     void setAnalysis(const Command& command);
+    void setTimeOption(const Command& command);
+    void addHistory(const Command& command);
+    void setInitial(const Command& command);
     void setOutput(const Command& command);
+    void checkTime() const;
+    void checkTimeCommands() const;
+    void checkTimeFunctions() const;
+    void checkTransient() const;
 
     void checkAnalysis() const;
-    void checkHeld() const;
+    void checkHeld(const char* command, int line) const;
     void checkFinestMesh() const;
 };
 
@@ -98,8 +105,11 @@ void Assembly::run()
     if (given_.count(Keyword::Elements) == 0)
         throw InputError(0, "no Elements command: add Elements (n)");
     checkAnalysis();
+    checkTime();
     if (problem_.analysis == Analysis::Static)
-        checkHeld();
+        checkHeld(problem_.solveOrEquation(), problem_.solveOrEquationLine());
+    if (problem_.initialStatic)
+        checkHeld("Initial", problem_.initialLine);
     checkFinestMesh();
 }
 
@@ -141,6 +151,11 @@ void Assembly::apply(const Command& command)
     case Keyword::Solve:
     case Keyword::Newton:
     case Keyword::Refine: setAnalysis(command); break;
+    case Keyword::Scheme:
+    case Keyword::Damping:
+    case Keyword::History:
+    case Keyword::Snapshots: setTimeOption(command); break;
+    case Keyword::Initial: setInitial(command); break;
     case Keyword::Output: setOutput(command); break;
     }
 }
@@ -203,6 +218,33 @@ void Assembly::setCoefficient(const Command& command)
         return;
     }
     region.coefficients.*info.coefficient = {region.start, region.end, v.front(), v.back(), command.line};
+    // A source or load set here has this command's time function (Step where none).
+    if (info.coefficient == &Coefficients::f)
+        region.coefficients.fTime = command.time;
+    if (info.coefficient == &Coefficients::q)
+        region.coefficients.qTime = command.time;
+}
+
+// Initial and Velocity: by the region rules of a coefficient; Initial
+// (Static) for the whole problem.
+void Assembly::setInitial(const Command& command)
+{
+    const bool initial = command.info->coefficient == &Coefficients::u0;
+    int& first = initial ? problem_.initialLine : problem_.velocityLine;
+    if (command.word == 0)
+    {
+        if (problem_.initialLine != 0)
+            fail(command, "Static is the field of the whole domain and cannot follow another Initial (line " +
+                              std::to_string(problem_.initialLine) + ")");
+        problem_.initialStatic = true;
+    }
+    else if (initial && problem_.initialStatic)
+        fail(command, "the initial field is already the static solution (line " +
+                          std::to_string(problem_.initialLine) + ")");
+    if (first == 0)
+        first = command.line;
+    if (command.word != 0)
+        setCoefficient(command);
 }
 
 void Assembly::addCondition(const Command& command)
@@ -222,7 +264,7 @@ void Assembly::addCondition(const Command& command)
         fail(command, std::string(info.conditionName) + " at x = " + NumberText(x) + " is given twice (first at line " +
                           std::to_string(found->second) + ")");
     positions_[kindAndX] = command.line;
-    problem_.conditions.push_back({info.condition, x, v[1], v.size() > 2 ? v[2] : 0.0, command.line});
+    problem_.conditions.push_back({info.condition, x, v[1], v.size() > 2 ? v[2] : 0.0, command.line, command.time});
 }
 
 // A point of the field to report: it becomes a node.
@@ -246,9 +288,16 @@ void Assembly::setAnalysis(const Command& command)
     const Keyword keyword = command.info->keyword;
     if (keyword == Keyword::Solve)
     {
-        problem_.analysis = command.word == 1 ? Analysis::Modes : Analysis::Static;
+        const Analysis analyses[] = {Analysis::Static, Analysis::Modes, Analysis::Transient, Analysis::Dynamic};
+        problem_.analysis = analyses[command.word];
         problem_.modeCount = command.word == 1 ? static_cast<int>(v[0]) : 0;
         problem_.solveLine = command.line;
+        if (command.word >= 2)
+        {
+            problem_.endTime = v[0];
+            problem_.step = v[1];
+            problem_.steps = static_cast<long long>(v[2]);
+        }
     }
     else if (keyword == Keyword::Newton)
     {
@@ -261,6 +310,52 @@ void Assembly::setAnalysis(const Command& command)
         problem_.refineLevels = static_cast<int>(v[0]);
         problem_.refineLine = command.line;
     }
+}
+
+// Scheme, Damping, History and Snapshots.
+void Assembly::setTimeOption(const Command& command)
+{
+    once(command);
+    const std::vector<double>& v = command.numbers;
+    switch (command.info->keyword)
+    {
+    case Keyword::Scheme:
+    {
+        SchemeChoice& s = problem_.scheme;
+        s.kind = command.word == 0 ? SchemeChoice::Kind::Theta
+                                   : (command.word == 1 ? SchemeChoice::Kind::Newmark : SchemeChoice::Kind::Adaptive);
+        s.theta = command.word == 0 ? v[0] : s.theta;
+        s.beta = command.word == 1 ? v[0] : s.beta;
+        s.gamma = command.word == 1 ? v[1] : s.gamma;
+        s.tolerance = command.word == 2 ? v[0] : 0.0;
+        s.line = command.line;
+        break;
+    }
+    case Keyword::Damping:
+        problem_.dampingAlpha = v[0];
+        problem_.dampingBeta = v[1];
+        problem_.dampingLine = command.line;
+        break;
+    case Keyword::History: addHistory(command); break;
+    default:
+        problem_.snapshots = static_cast<int>(v[0]);
+        problem_.snapshotsLine = command.line;
+        break;
+    }
+}
+
+// Each History position lies in the domain, once; it becomes a node.
+void Assembly::addHistory(const Command& command)
+{
+    for (double x : command.numbers)
+    {
+        if (x < problem_.start || x > problem_.end)
+            fail(command, "x = " + NumberText(x) + " lies outside the domain " + domainText());
+        if (std::find(problem_.histories.begin(), problem_.histories.end(), x) != problem_.histories.end())
+            fail(command, "x = " + NumberText(x) + " is given twice");
+        problem_.histories.push_back(x);
+    }
+    problem_.historyLine = command.line;
 }
 
 void Assembly::setOutput(const Command& command)
@@ -289,7 +384,7 @@ void Assembly::checkAnalysis() const
 
 // What the mesh and the solvers would find later, in the language's own
 // terms: nothing holds a rigid motion of the whole domain.
-void Assembly::checkHeld() const
+void Assembly::checkHeld(const char* command, int line) const
 {
     const Problem& p = problem_;
     const bool beam = p.physics == Physics::Beam;
@@ -307,22 +402,131 @@ void Assembly::checkHeld() const
         slope = slope || condition.kind == ConditionKind::FixedSlope;
         convective = convective || condition.kind == ConditionKind::Convective;
     }
-    const std::string notHeld = std::string(p.solveOrEquation()) + ": the problem is not held: ";
+    const std::string notHeld = std::string(command) + ": the problem is not held: ";
     if (!beam && supports.empty() && !convective)
-        throw InputError(p.solveOrEquationLine(), notHeld +
+        throw InputError(line, notHeld +
                                                       "nothing stops a uniform shift of u; add a #Fixed value:, a "
                                                       "Spring, a Convective condition or a positive Reaction");
     if (beam && supports.empty())
-        throw InputError(p.solveOrEquationLine(), notHeld +
+        throw InputError(line, notHeld +
                                                       "nothing stops the beam from moving up or down; add a #Fixed "
                                                       "value:, a Spring or a positive Foundation");
     bool twoSupports = false;
     for (double x : supports)
         twoSupports = twoSupports || x != supports.front();
     if (beam && !slope && !twoSupports)
-        throw InputError(p.solveOrEquationLine(), notHeld +
+        throw InputError(line, notHeld +
                                                       "the beam can turn about x = " + NumberText(supports.front()) +
                                                       "; add a #Fixed slope: or a second support");
+}
+
+namespace
+{
+
+// A command given at a line (0: not given).
+struct Given
+{
+    const char* display;
+    int line;
+};
+
+// The first, by line, of the commands given; null where none is.
+const Given* FirstGiven(const std::vector<Given>& given)
+{
+    const Given* first = nullptr;
+    for (const Given& g : given)
+        if (g.line != 0 && (first == nullptr || g.line < first->line))
+            first = &g;
+    return first;
+}
+
+const char* AnalysisName(Analysis analysis)
+{
+    switch (analysis)
+    {
+    case Analysis::Modes: return "modal";
+    case Analysis::Transient: return "Transient";
+    case Analysis::Dynamic: return "Dynamic";
+    case Analysis::Static: break;
+    }
+    return "static";
+}
+
+} // namespace
+
+void Assembly::checkTime() const
+{
+    checkTimeFunctions();
+    checkTimeCommands();
+}
+
+// A time function in a problem that is not time-dependent.
+void Assembly::checkTimeFunctions() const
+{
+    if (problem_.isTimeDependent())
+        return;
+    std::vector<Given> given;
+    for (const Region& region : problem_.regions)
+    {
+        given.push_back({"Source", region.coefficients.fTime.line});
+        given.push_back({"Load", region.coefficients.qTime.line});
+    }
+    for (const Condition& c : problem_.conditions)
+        given.push_back({ConditionCommand(c.kind).display, c.time.line});
+    if (const Given* first = FirstGiven(given))
+        throw InputError(first->line, std::string(first->display) +
+                                          ": a time function belongs to a time-dependent analysis, Solve (Transient, "
+                                          "t_end, dt) or Solve (Dynamic, t_end, dt), but this problem is " +
+                                          AnalysisName(problem_.analysis));
+}
+
+// The commands of time-dependent analyses where the analysis or its order
+// does not take them.
+void Assembly::checkTimeCommands() const
+{
+    const Problem& p = problem_;
+    const std::vector<Given> options = {{"Scheme", p.scheme.line},   {"Initial", p.initialLine},
+                                        {"Velocity", p.velocityLine}, {"Damping", p.dampingLine},
+                                        {"History", p.historyLine},  {"Snapshots", p.snapshotsLine}};
+    const std::string solve = p.solveLine != 0 ? " (line " + std::to_string(p.solveLine) + ")" : "";
+    if (!p.isTimeDependent())
+    {
+        if (const Given* first = FirstGiven(options))
+            throw InputError(first->line, std::string(first->display) +
+                                              ": belongs to a time-dependent analysis, Solve (Transient, t_end, dt) "
+                                              "or Solve (Dynamic, t_end, dt), but this problem is " +
+                                              AnalysisName(p.analysis) + solve);
+        return;
+    }
+    if (p.analysis == Analysis::Transient)
+        checkTransient();
+    if (p.analysis == Analysis::Dynamic && p.scheme.kind == SchemeChoice::Kind::Theta)
+        throw InputError(p.scheme.line, "Scheme: Theta is for first-order problems, Solve (Transient, t_end, dt); "
+                                        "this problem is Dynamic" + solve + ": write Scheme (Newmark, beta, gamma) or "
+                                        "Scheme (Adaptive, tol)");
+    if (p.snapshots != 0 && p.steps % p.snapshots != 0)
+        throw InputError(p.snapshotsLine, "Snapshots: k = " + std::to_string(p.snapshots) + " does not divide the " +
+                                              std::to_string(p.steps) + " steps of t_end / dt" + solve +
+                                              ": choose a divisor of the number of steps");
+}
+
+// What a first-order problem does not take: a beam, a velocity, damping, Newmark.
+void Assembly::checkTransient() const
+{
+    const Problem& p = problem_;
+    const std::string dynamic = " belongs to Solve (Dynamic, t_end, dt), second order in time; Transient (line " +
+                                std::to_string(p.solveLine) + ") is first order";
+    if (p.physics == Physics::Beam)
+        throw InputError(p.solveLine, "Solve: Transient is first order in time, for Equation (Diffusion) only: a "
+                                      "beam moves by Solve (Dynamic, t_end, dt)");
+    const Given* first = FirstGiven({{"Velocity", p.velocityLine}, {"Damping", p.dampingLine}});
+    if (first != nullptr)
+        throw InputError(first->line, std::string(first->display) + ":" + dynamic);
+    if (p.scheme.kind == SchemeChoice::Kind::Newmark)
+        throw InputError(p.scheme.line, "Scheme: Newmark is for second-order problems, Solve (Dynamic, t_end, dt); "
+                                        "this problem is Transient (line " +
+                                            std::to_string(p.solveLine) +
+                                            "): write Scheme (Theta, theta) or Scheme (Adaptive, tol)");
 }
 
 // Each level of a convergence study doubles the elements.
@@ -336,6 +540,12 @@ void Assembly::checkFinestMesh() const
                          "Refine: " + std::to_string(problem_.refineLevels) + " levels from " +
                              std::to_string(problem_.elements) + " elements need " + std::to_string(finest) +
                              " on the finest mesh, above the limit of " + std::to_string(kMostElements));
+    const long long steps = problem_.steps << problem_.refineLevels;
+    if (steps > kMostSteps)
+        throw InputError(given_.at(Keyword::Refine),
+                         "Refine: " + std::to_string(problem_.refineLevels) + " levels from " +
+                             std::to_string(problem_.steps) + " steps need " + std::to_string(steps) +
+                             " on the finest level, above the limit of " + std::to_string(kMostSteps));
 }
 
 std::vector<Command> ParseAll(const std::vector<Statement>& statements)

@@ -17,10 +17,11 @@ struct ForceTotals
     double springs = 0.0;         // -k u
     double convective = 0.0;      // -h (u - uinf)
     double distributed = 0.0;     // Reaction and Convection, or Foundation: minus their integral
+    double inertia = 0.0;         // time-dependent: minus the integral of m u_t, or of rhoA a (+ alpha damping)
 
     double loads() const { return distributedLoad + pointLoads; }
     double reactions() const { return supports + springs + convective + distributed; }
-    double sum() const { return loads() + reactions(); }
+    double sum() const { return loads() + reactions() + inertia; }
 };
 
 struct Balance
@@ -29,7 +30,8 @@ struct Balance
     ForceTotals moments; // Beam only
 };
 
-// Static solutions.
+// Static solutions, and time-dependent ones at t_end (the loads, the
+// ambient values at that time, and the inertia or capacity terms).
 Balance BalanceOf(const Results& results);
 
 } // namespace fem1d::app

@@ -7,6 +7,7 @@
 
 #include "language/commands.h"
 #include "output/balance.h"
+#include "output/timereport.h"
 #include "study/richardson.h"
 
 namespace fem1d::app
@@ -34,15 +35,36 @@ std::string G(double x)
     return Format("%.6g", x == 0.0 ? 0.0 : x);
 }
 
+// The equation with its time derivative, where the analysis has one.
+std::string EquationText(const Problem& p)
+{
+    const bool beam = p.physics == Physics::Beam;
+    const std::string rate = p.analysis == Analysis::Transient ? "m u_t " : (beam ? "rhoA w_tt " : "m u_tt ");
+    const std::string space = beam ? "(EI w'')'' + k w = q" : "-(a u')' + b u' + c u = f";
+    if (!p.isTimeDependent())
+        return space;
+    return rate + (space[0] == '-' ? "- " + space.substr(1) : "+ " + space);
+}
+
+std::string AnalysisText(const Problem& p)
+{
+    if (p.analysis == Analysis::Modes)
+        return "the " + std::to_string(p.modeCount) + (p.modeCount == 1 ? " lowest mode" : " lowest modes");
+    if (!p.isTimeDependent())
+        return p.isNonlinear() ? "static, nonlinear (Newton's method)" : "static, linear";
+    std::string text = std::string(p.analysis == Analysis::Transient ? "transient" : "dynamic") + " to t = " +
+                       G(p.endTime) + (p.isNonlinear() ? ", nonlinear (Newton's method at each step)" : ", linear");
+    if (p.dampingLine != 0)
+        text += ", Rayleigh damping C = " + G(p.dampingAlpha) + " M + " + G(p.dampingBeta) + " K";
+    return text;
+}
+
 std::string ProblemLine(const Problem& p)
 {
     std::string line = "Problem:  ";
-    line += p.physics == Physics::Beam ? "Beam, (EI w'')'' + k w = q" : "Diffusion, -(a u')' + b u' + c u = f";
+    line += std::string(p.physics == Physics::Beam ? "Beam, " : "Diffusion, ") + EquationText(p);
     line += " on [" + G(p.start) + ", " + G(p.end) + "], ";
-    if (p.analysis == Analysis::Modes)
-        line += "the " + std::to_string(p.modeCount) + (p.modeCount == 1 ? " lowest mode" : " lowest modes");
-    else
-        line += p.isNonlinear() ? "static, nonlinear (Newton's method)" : "static, linear";
+    line += AnalysisText(p);
     if (p.refineLevels > 0)
         line += ", " + std::to_string(p.refineLevels) + "-level convergence study";
     return line + "\n";
@@ -50,13 +72,15 @@ std::string ProblemLine(const Problem& p)
 
 // A coefficient as read: "EI = 2 -> 1e+06, linear, on [0, 2]" or
 // "q = -3000, constant", and where it was set.
-std::string CoefficientLine(const char* symbol, const LinearFunction& f)
+std::string CoefficientLine(const char* symbol, const LinearFunction& f, const TimeShape* time = nullptr)
 {
     std::string text = std::string(symbol) + " = " + G(f.startValue);
     if (f.isConstant())
         text += ", constant";
     else
         text += " -> " + G(f.endValue) + ", linear, on [" + G(f.start) + ", " + G(f.end) + "]";
+    if (time != nullptr)
+        text += TimeShapeText(*time);
     return Format("    %-40s %s\n", text.c_str(), f.line == 0 ? "default" : ("line " + std::to_string(f.line)).c_str());
 }
 
@@ -66,14 +90,18 @@ std::vector<const CommandInfo*> CoefficientsOf(const Problem& p)
 {
     std::vector<const CommandInfo*> used;
     const Scope scope = p.physics == Physics::Beam ? Scope::Beam : Scope::Diffusion;
-    const bool modes = p.analysis == Analysis::Modes;
+    const bool modes = p.analysis == Analysis::Modes, timed = p.isTimeDependent();
     for (const CommandInfo& info : Commands())
     {
+        const std::string key = info.key;
+        if (info.keyword == Keyword::Initial && timed && !p.initialStatic && key == "initial")
+            used.push_back(&info);
+        if (info.keyword == Keyword::Initial && p.analysis == Analysis::Dynamic && key == "velocity")
+            used.push_back(&info);
         if (info.keyword != Keyword::Coefficient || info.scope != scope)
             continue;
-        const std::string key = info.key;
         const bool load = key == "source" || key == "load", mass = key == "capacity" || key == "mass";
-        if ((modes && load) || (!modes && mass) || (modes && key == "convection"))
+        if ((modes && load) || (!modes && !timed && mass) || (modes && key == "convection"))
             continue;
         used.push_back(&info);
     }
@@ -96,7 +124,12 @@ std::string DataLines(const Problem& p)
         const Coefficients& whole = p.regions.front().coefficients;
         for (const CommandInfo* info : used)
             if (r == 0 || (c.*info->coefficient).line != (whole.*info->coefficient).line)
-                lines += CoefficientLine(info->symbol, c.*info->coefficient);
+                lines += CoefficientLine(info->symbol, c.*info->coefficient,
+                                         info->coefficient == &Coefficients::f   ? &c.fTime
+                                         : info->coefficient == &Coefficients::q ? &c.qTime
+                                                                                 : nullptr);
+        if (r == 0 && p.initialStatic)
+            lines += Format("    %-40s line %d\n", "u0 = the static solution at t = 0", p.initialLine);
         if (p.physics == Physics::Diffusion && c.betaLine != 0 && (r == 0 || c.betaLine != whole.betaLine))
             lines += Format("    %-40s line %d\n", ("beta = " + G(c.beta)).c_str(), c.betaLine);
     }
@@ -116,7 +149,7 @@ std::string MeshLine(const Results& r)
 
 std::string SolveLines(const Results& r)
 {
-    if (r.modalSolution)
+    if (r.modalSolution || r.transient)
         return "";
     const StaticSolution& s = *r.staticSolution;
     const char* method = s.method() == FactorisationMethod::LU ? "LU" : "Cholesky";
@@ -182,6 +215,7 @@ std::string ConditionLines(const Results& r)
         std::string given = std::string(ConditionCommand(c.kind).symbol) + " = " + G(c.value);
         if (c.kind == ConditionKind::Convective)
             given += ", uinf = " + G(c.ambient);
+        given += TimeShapeText(c.time);
         std::string field = std::string(beam ? "w = " : "u = ") + G(s.value(c.x));
         if (beam)
             field += ", slope = " + G(s.derivative(c.x));
@@ -278,6 +312,10 @@ std::string BalanceLines(const Results& r)
     if (beam ? AnyNonZero(p, &Coefficients::k) : AnyNonZero(p, &Coefficients::c) || AnyNonZero(p, &Coefficients::b))
         row(beam ? "Foundation" : "Reaction, Convection", &ForceTotals::distributed);
     total("reactions", &ForceTotals::reactions);
+    if (r.transient)
+        row(p.analysis == Analysis::Transient ? "capacity m u_t"
+                                              : (p.dampingAlpha != 0.0 ? "inertia, alpha damping" : "inertia"),
+            &ForceTotals::inertia);
     total("sum", &ForceTotals::sum);
     return lines;
 }
@@ -312,11 +350,13 @@ std::string ConvergenceLines(const Results& r)
 {
     if (r.levels.size() < 2)
         return "";
-    const bool modes = r.modalSolution != nullptr;
-    std::string lines = modes ? "Convergence (change: |omega - previous omega|):\n"
-                              : "Convergence (change: L2 norm of the solution minus the previous level's):\n";
-    lines += Format("  %-6s %-10s %-10s %s%-14s %s\n", "level", "elements", "unknowns", modes ? "mode  " : "", "change",
-                    "order");
+    const bool modes = r.modalSolution != nullptr, timed = r.transient != nullptr;
+    std::string lines = modes   ? "Convergence (change: |omega - previous omega|):\n"
+                        : timed ? "Convergence (h and dt halved; change: L2 norm of the field at t_end minus the "
+                                  "previous level's):\n"
+                                : "Convergence (change: L2 norm of the solution minus the previous level's):\n";
+    lines += Format("  %-6s %-10s %-10s %s%-14s %s\n", "level", "elements", "unknowns",
+                    modes ? "mode  " : (timed ? "steps      " : ""), "change", "order");
     for (std::size_t l = 0; l < r.levels.size(); ++l)
     {
         const LevelSummary& s = r.levels[l];
@@ -325,8 +365,10 @@ std::string ConvergenceLines(const Results& r)
         {
             const double change = modes ? s.omegaChanges[k] : s.change;
             const double order = modes ? s.omegaOrders[k] : s.order;
-            std::string line = Format("  %-6zu %-10d %-10d %s%-14s %s", l, s.elements, s.unknowns,
-                                      modes ? Format("%-5zu ", k + 1).c_str() : "",
+            const std::string middle = modes   ? Format("%-5zu ", k + 1)
+                                       : timed ? Format("%-10lld ", s.steps)
+                                               : std::string();
+            std::string line = Format("  %-6zu %-10d %-10d %s%-14s %s", l, s.elements, s.unknowns, middle.c_str(),
                                       std::isnan(change) ? "" : Format("%.3e", change).c_str(),
                                       std::isnan(order) ? "" : Format("%.2f", order).c_str());
             while (!line.empty() && line.back() == ' ')
@@ -347,6 +389,7 @@ std::string ReportText(const Results& results, const Table& nodes, const std::ve
     text += MeshLine(results);
     text += SolveLines(results);
     text += ConvergenceLines(results);
+    text += TimeLines(results);
     text += ModeLines(results);
     text += ExtremeLines(nodes);
     text += ConditionLines(results);

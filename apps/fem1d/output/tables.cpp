@@ -5,6 +5,8 @@
 #include <map>
 
 #include "physics/derivedquantities.h"
+#include "physics/timefunctions.h"
+#include "support/numbertext.h"
 
 namespace fem1d::app
 {
@@ -242,6 +244,100 @@ Table ModalNodeTable(const Results& results)
     return t;
 }
 
+// The rates at t_end after the static columns: du/dt, or the velocity
+// and the acceleration, at each row's node.
+Table TransientNodeTable(const Results& results)
+{
+    Table t = StaticNodeTable(results);
+    const TransientRecord& record = *results.transient;
+    const Discretisation& d = results.staticSolution->discretisation();
+    const bool dynamic = results.problem->analysis == Analysis::Dynamic;
+    Column rate = NumberColumn(dynamic ? "velocity" : "dudt", t.rows()), acceleration = NumberColumn("acceleration", t.rows());
+    int point = 0;
+    for (std::size_t row = 0; row < t.rows(); ++row)
+    {
+        while (d.pointPosition(point) != t[0].values[row])
+            ++point;
+        const int unknown = ValueUnknown(d, point);
+        rate.values.push_back(record.rate[unknown] + 0.0);
+        if (dynamic)
+            acceleration.values.push_back(record.acceleration[unknown] + 0.0);
+    }
+    t.columns.push_back(std::move(rate));
+    if (dynamic)
+        t.columns.push_back(std::move(acceleration));
+    return t;
+}
+
+// Whether two rows of a table agree to 1e-9 of each column's largest magnitude.
+bool RowsAgree(const Table& t, std::size_t a, std::size_t b)
+{
+    for (std::size_t c = 1; c < t.columns.size(); ++c)
+    {
+        double scale = 0.0;
+        for (double v : t[c].values)
+            scale = std::max(scale, std::fabs(v));
+        if (std::fabs(t[c].values[a] - t[c].values[b]) > 1e-9 * scale)
+            return false;
+    }
+    return true;
+}
+
+// The node table's rows at each #Value at: point: one (both) where its two
+// rows agree, as for a static solution, else both (left, right).
+Table TransientValueTable(const Results& results, const Table& nodes)
+{
+    Table t;
+    t.columns = {NumberColumn("x", 0), TextColumn("side")};
+    for (std::size_t c = 1; c < nodes.columns.size(); ++c)
+        t.columns.push_back(NumberColumn(nodes[c].name.c_str(), 0));
+    const Mesh& mesh = results.staticSolution->discretisation().mesh();
+    const auto add = [&](std::size_t row, Side side, double weight, std::size_t other)
+    {
+        t.columns[0].values.push_back(nodes[0].values[row]);
+        t.columns[1].text.push_back(SideName(side));
+        for (std::size_t c = 1; c < nodes.columns.size(); ++c)
+            t.columns[c + 1].values.push_back(weight * nodes[c].values[row] + (1.0 - weight) * nodes[c].values[other]);
+    };
+    for (const ValuePoint& point : results.problem->valuePoints)
+    {
+        const int node = mesh.findNode(point.x);
+        std::size_t row = 0;
+        while (nodes[0].values[row] != mesh.node(node))
+            ++row;
+        const bool two = row + 1 < nodes.rows() && nodes[0].values[row + 1] == mesh.node(node);
+        if (two && !RowsAgree(nodes, row, row + 1))
+        {
+            add(row, Side::Left, 1.0, row);
+            add(row + 1, Side::Right, 1.0, row + 1);
+            continue;
+        }
+        const Side side = node == 0 ? Side::Right : (node == mesh.elementCount() ? Side::Left : Side::Both);
+        add(row, side, two ? 0.5 : 1.0, two ? row + 1 : row);
+    }
+    return t;
+}
+
+Table TimeConvergenceTable(const Results& results)
+{
+    Column level = TextColumn("level"), elements = TextColumn("elements"), unknowns = TextColumn("unknowns"),
+           steps = TextColumn("steps"), change = NumberColumn("change", 0), order = NumberColumn("order", 0);
+    for (std::size_t l = 0; l < results.levels.size(); ++l)
+    {
+        const LevelSummary& s = results.levels[l];
+        level.text.push_back(std::to_string(l));
+        elements.text.push_back(std::to_string(s.elements));
+        unknowns.text.push_back(std::to_string(s.unknowns));
+        steps.text.push_back(std::to_string(s.steps));
+        change.values.push_back(s.change);
+        order.values.push_back(s.order);
+    }
+    Table t;
+    t.columns = {std::move(level), std::move(elements), std::move(unknowns),
+                 std::move(steps), std::move(change),   std::move(order)};
+    return t;
+}
+
 } // namespace
 
 const char* SideName(Side side)
@@ -259,6 +355,8 @@ Table NodeTable(const Results& results)
 {
     if (results.modalSolution)
         return ModalNodeTable(results);
+    if (results.transient)
+        return TransientNodeTable(results);
     return StaticNodeTable(results);
 }
 
@@ -266,6 +364,8 @@ Table ValueTable(const Results& results, const Table& nodes)
 {
     if (results.modalSolution)
         return ModalValueTable(results, nodes);
+    if (results.transient)
+        return TransientValueTable(results, nodes);
     return StaticValueTable(results, nodes);
 }
 
@@ -277,15 +377,18 @@ Table ReactionTable(const Results& results)
     for (const Reaction& r : s.reactions())
         reactions[r.unknown] = r.value;
     Column x = NumberColumn("x", 0), kind = TextColumn("kind"), reaction = NumberColumn("reaction", 0);
+    // Time-dependent: the ambient value at t_end.
+    const double end = results.transient ? results.transient->endTime : 0.0;
     for (const Condition& c : results.problem->conditions)
     {
         const double u = s.unknowns()[d.valueUnknownAt(c.x)];
+        const double ambient = c.time.given() ? c.ambient * MakeTimeFunction(c.time)(end) : c.ambient;
         switch (c.kind)
         {
         case ConditionKind::FixedValue: reaction.values.push_back(reactions.at(d.valueUnknownAt(c.x))); break;
         case ConditionKind::FixedSlope: reaction.values.push_back(reactions.at(d.slopeUnknownAt(c.x))); break;
         case ConditionKind::Spring: reaction.values.push_back(-c.value * u); break;
-        case ConditionKind::Convective: reaction.values.push_back(-c.value * (u - c.ambient)); break;
+        case ConditionKind::Convective: reaction.values.push_back(-c.value * (u - ambient)); break;
         case ConditionKind::PointLoad:
         case ConditionKind::PointMoment: continue;
         }
@@ -316,6 +419,8 @@ Table ModeTable(const Results& results)
 
 Table ConvergenceTable(const Results& results)
 {
+    if (results.transient)
+        return TimeConvergenceTable(results);
     Column level = TextColumn("level"), elements = TextColumn("elements"), unknowns = TextColumn("unknowns"),
            mode = TextColumn("mode"), omega = NumberColumn("omega", 0), change = NumberColumn("change", 0),
            order = NumberColumn("order", 0);
@@ -344,6 +449,67 @@ Table ConvergenceTable(const Results& results)
                      std::move(omega), std::move(change),   std::move(order)};
     else
         t.columns = {std::move(level), std::move(elements), std::move(unknowns), std::move(change), std::move(order)};
+    return t;
+}
+
+Table HistoryTable(const Results& results)
+{
+    const TransientRecord& r = *results.transient;
+    Table t;
+    Column time = NumberColumn("t", r.times.size());
+    time.values = r.times;
+    t.columns.push_back(std::move(time));
+    for (std::size_t h = 0; h < r.histories.size(); ++h)
+    {
+        const std::string name = "x=" + NumberText(results.problem->histories[h]);
+        Column column = NumberColumn(name.c_str(), r.times.size());
+        for (double u : r.histories[h])
+            column.values.push_back(u + 0.0);
+        t.columns.push_back(std::move(column));
+    }
+    return t;
+}
+
+Table SnapshotTable(const Results& results)
+{
+    const TransientRecord& r = *results.transient;
+    const Discretisation& d = results.staticSolution->discretisation();
+    Table t;
+    Column x = NumberColumn("x", static_cast<std::size_t>(d.pointCount()));
+    for (int i = 0; i < d.pointCount(); ++i)
+        x.values.push_back(d.pointPosition(i));
+    t.columns.push_back(std::move(x));
+    for (std::size_t j = 0; j < r.snapshots.size(); ++j)
+    {
+        const std::string name = "t=" + NumberText(r.snapshotTimes[j]);
+        Column column = NumberColumn(name.c_str(), r.snapshots[j].size());
+        for (double u : r.snapshots[j])
+            column.values.push_back(u + 0.0);
+        t.columns.push_back(std::move(column));
+    }
+    return t;
+}
+
+Table EnergyTable(const Results& results)
+{
+    const TransientRecord& r = *results.transient;
+    Column time = NumberColumn("t", r.energy.size()), kinetic = NumberColumn("kinetic", r.energy.size()),
+           strain = NumberColumn("strain", r.energy.size()), work = NumberColumn("work", r.energy.size()),
+           dissipated = NumberColumn("dissipated", r.energy.size()), balance = NumberColumn("balance", r.energy.size());
+    for (std::size_t n = 0; n < r.energy.size(); ++n)
+    {
+        const EnergyAccount& e = r.energy[n];
+        const EnergyAccount& first = r.energy.front();
+        time.values.push_back(r.times[n]);
+        kinetic.values.push_back(e.kinetic);
+        strain.values.push_back(e.strain);
+        work.values.push_back(e.work + 0.0);
+        dissipated.values.push_back(e.dissipated + 0.0);
+        balance.values.push_back(e.kinetic + e.strain - (first.kinetic + first.strain) - e.work + e.dissipated + 0.0);
+    }
+    Table t;
+    t.columns = {std::move(time), std::move(kinetic), std::move(strain), std::move(work), std::move(dissipated),
+                 std::move(balance)};
     return t;
 }
 

@@ -51,7 +51,9 @@ struct Table
 // element on its left, then of the one on its right; any other element end
 // has one, the mean of its two elements' values, which agree to rounding.
 // Modes: x and each mode's shape as the library signs it (ModeShapeSign),
-// scaled to a largest magnitude of 1.
+// scaled to a largest magnitude of 1. Transient: the static columns at
+// t_end (the flux from each element's equilibrium with its capacity term),
+// then dudt; Dynamic: then velocity and acceleration.
 Table NodeTable(const Results& results);
 // x, side, then the node table's columns but x: the field at each #Value
 // at: point, in the order given. Two rows (left, then right) where the
@@ -67,8 +69,20 @@ Table ReactionTable(const Results& results);
 // mode, eigenvalue, omega (rad/s), frequency (Hz), ascending.
 Table ModeTable(const Results& results);
 // Static: level, elements, unknowns, change, order. Modes: level, elements,
-// unknowns, mode, omega, change, order.
+// unknowns, mode, omega, change, order. Transient and Dynamic: level,
+// elements, unknowns, steps, change, order (change: the L2 norm of the
+// difference of the fields at t_end).
 Table ConvergenceTable(const Results& results);
+
+// Transient and Dynamic. t, then x=X for each History position (X the
+// shortest text that reads back to it): the field there at every step time.
+Table HistoryTable(const Results& results);
+// x, then t=T for each snapshot time: the field at every node (one row
+// for a node that PREFIX.csv doubles).
+Table SnapshotTable(const Results& results);
+// Dynamic: t, kinetic, strain, work, dissipated, balance (kinetic + strain
+// - their value at t = 0 - work + dissipated) at every step time.
+Table EnergyTable(const Results& results);
 
 // The text of a side in PREFIX-values.csv and the report.
 const char* SideName(Side side);

@@ -8,6 +8,11 @@ DerivedQuantities::DerivedQuantities(const Problem& problem, const Model& model,
 {
 }
 
+DerivedQuantities::DerivedQuantities(const Problem& problem, const StaticSolution& solution, ElementEndForces forces)
+    : problem_(problem), solution_(solution), forces_(std::move(forces))
+{
+}
+
 const Coefficients& DerivedQuantities::coefficientsIn(int e) const
 {
     return problem_.regions[solution_.discretisation().mesh().region(e)].coefficients;

@@ -38,6 +38,9 @@ class DerivedQuantities
 {
 public:
     DerivedQuantities(const Problem& problem, const Model& model, const StaticSolution& solution);
+    // A time-dependent solution's field at a time, with its end forces
+    // (ElementEndForces of the state: inertia, capacity and damping in them).
+    DerivedQuantities(const Problem& problem, const StaticSolution& solution, ElementEndForces forces);
 
     StaticValues atEnd(int e, ElementEnd end) const;
     // x within element e or at its ends.

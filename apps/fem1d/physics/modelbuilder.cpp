@@ -7,6 +7,7 @@
 
 #include "language/commands.h"
 #include "language/inputerror.h"
+#include "physics/timefunctions.h"
 
 namespace fem1d::app
 {
@@ -52,6 +53,8 @@ std::shared_ptr<const Mesh> BuildMesh(const Problem& problem)
         breakpoints.push_back(condition.x);
     for (const ValuePoint& point : problem.valuePoints)
         breakpoints.push_back(point.x);
+    for (double x : problem.histories)
+        breakpoints.push_back(x);
     try
     {
         Mesh mesh(problem.start, problem.end, problem.elements, breakpoints, problem.grading);
@@ -75,14 +78,15 @@ Model BuildModel(const Problem& problem, std::shared_ptr<const Mesh> mesh, const
     {
         try
         {
+            const TimeFunction time = MakeTimeFunction(c.time);
             switch (c.kind)
             {
-            case ConditionKind::FixedValue: model.fixValue(c.x, c.value); break;
-            case ConditionKind::FixedSlope: model.fixSlope(c.x, c.value); break;
-            case ConditionKind::PointLoad: model.addPointLoad(c.x, c.value); break;
-            case ConditionKind::PointMoment: model.addPointMoment(c.x, c.value); break;
+            case ConditionKind::FixedValue: model.fixValue(c.x, c.value, time); break;
+            case ConditionKind::FixedSlope: model.fixSlope(c.x, c.value, time); break;
+            case ConditionKind::PointLoad: model.addPointLoad(c.x, c.value, time); break;
+            case ConditionKind::PointMoment: model.addPointMoment(c.x, c.value, time); break;
             case ConditionKind::Spring: model.addSpring(c.x, c.value); break;
-            case ConditionKind::Convective: model.addRobin(c.x, c.value, c.ambient); break;
+            case ConditionKind::Convective: model.addRobin(c.x, c.value, c.ambient, time); break;
             }
         }
         catch (const ProblemError& e)

@@ -1,6 +1,7 @@
 #include "physics/problemform.h"
 
 #include "physics/derivedquantities.h"
+#include "physics/timefunctions.h"
 
 namespace fem1d::app
 {
@@ -26,6 +27,32 @@ bool Physics1D::anyNonZero(LinearFunction Coefficients::*member) const
     return false;
 }
 
+void Physics1D::addLoads(WeakForm& form, LinearFunction Coefficients::*member, TimeShape Coefficients::*time,
+                         Term (*make)(Coefficient, TimeFunction)) const
+{
+    std::vector<const TimeShape*> shapes; // the distinct functions, in the order of the regions
+    std::vector<std::size_t> shapeOf;     // of each region
+    for (const Coefficients& c : regions_)
+    {
+        std::size_t k = 0;
+        while (k < shapes.size() && !SameShape(*shapes[k], c.*time))
+            ++k;
+        if (k == shapes.size())
+            shapes.push_back(&(c.*time));
+        shapeOf.push_back(k);
+    }
+    if (shapes.size() == 1)
+    {
+        form += make(regional(member), MakeTimeFunction(*shapes.front()));
+        return;
+    }
+    const std::vector<Coefficients>* regions = &regions_;
+    for (std::size_t k = 0; k < shapes.size(); ++k)
+        form += make([regions, member, shapeOf, k](const Point& p)
+                     { return shapeOf[p.region] == k ? ((*regions)[p.region].*member)(p.x) : 0.0; },
+                     MakeTimeFunction(*shapes[k]));
+}
+
 WeakForm Physics1D::makeForm() const { return physics_ == Physics::Beam ? beamForm() : diffusionForm(); }
 
 WeakForm Physics1D::diffusionForm() const
@@ -42,7 +69,7 @@ WeakForm Physics1D::diffusionForm() const
     if (anyNonZero(&Coefficients::c))
         form += terms::Reaction(regional(&Coefficients::c));
     if (anyNonZero(&Coefficients::f))
-        form += terms::Source(regional(&Coefficients::f));
+        addLoads(form, &Coefficients::f, &Coefficients::fTime, terms::Source);
     form += terms::Mass(regional(&Coefficients::m));
     return form;
 }
@@ -54,7 +81,7 @@ WeakForm Physics1D::beamForm() const
     if (anyNonZero(&Coefficients::k))
         form += terms::Foundation(regional(&Coefficients::k));
     if (anyNonZero(&Coefficients::q))
-        form += terms::Load(regional(&Coefficients::q));
+        addLoads(form, &Coefficients::q, &Coefficients::qTime, terms::Load);
     form += terms::Mass(regional(&Coefficients::rhoA));
     return form;
 }

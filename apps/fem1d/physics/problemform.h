@@ -16,7 +16,8 @@ namespace fem1d::app
 // zero), the convection b(x), the reaction c(x), the source f(x) and the
 // capacity m(x). Beam: the bending EI(x), the foundation k(x), the load q(x)
 // and the mass rhoA(x). Terms zero everywhere are left out, which spares
-// their quadrature.
+// their quadrature. A source or load with a time function in some region
+// is a term of its own, scaled by the function.
 class Physics1D
 {
 public:
@@ -37,6 +38,10 @@ private:
     WeakForm beamForm() const;
     // The member's value at a point, from the point's region.
     Coefficient regional(LinearFunction Coefficients::*member) const;
+    // The load terms of a member whose regions may carry time functions:
+    // one term for each function, zero in the regions of the others.
+    void addLoads(WeakForm& form, LinearFunction Coefficients::*member, TimeShape Coefficients::*time,
+                  Term (*make)(Coefficient, TimeFunction)) const;
     bool anyNonZero(LinearFunction Coefficients::*member) const;
 };
 

@@ -5,6 +5,7 @@
 #include "language/inputerror.h"
 #include "physics/modelbuilder.h"
 #include "study/solvefailure.h"
+#include "study/transientstudy.h"
 
 namespace fem1d::app
 {
@@ -26,11 +27,40 @@ std::unique_ptr<StaticSolution> SolveStatic(const Problem& problem, const Model&
     return std::make_unique<StaticSolution>(SolveNewton(model, settings));
 }
 
-// The solve of one level, compared with the level before; the solution
-// replaces the one before, and the solve's warning is returned.
-std::string SolveAndCompare(const Model& model, LevelSummary& summary, Results& results)
+// A time-dependent level: dt halves with h. The field at t_end is compared.
+std::string SolveTimeAndCompare(const Model& model, LevelSummary& summary, Results& results, int level)
 {
     const Problem& problem = *results.problem;
+    summary.steps = problem.steps << level;
+    results.derived.reset(); // it refers to the solution before
+    const std::unique_ptr<StaticSolution> previous = std::move(results.staticSolution);
+    std::string warning;
+    for (const std::string& w : SolveTimeLevel(model, summary.steps, results))
+        warning += (warning.empty() ? "" : "; ") + w;
+    CompareStatic(summary, *results.staticSolution, previous.get(), results.levels);
+    return warning;
+}
+
+// A step above a scheme's stability limit: at the Scheme line, or at Solve
+// where the scheme is the default.
+bool StabilityFailure(const ProblemError& e, const Problem& problem, int level, std::string& message, int& line)
+{
+    const std::string what = e.what();
+    if (what.rfind("the step ", 0) != 0 || what.find("stability limit") == std::string::npos)
+        return false;
+    line = problem.scheme.line != 0 ? problem.scheme.line : problem.solveLine;
+    message = std::string(problem.scheme.line != 0 ? "Scheme: " : "Solve: ") +
+              (problem.refineLevels > 0 ? "on refinement level " + std::to_string(level) + ", " : "") + what;
+    return true;
+}
+
+// The solve of one level, compared with the level before; the solution
+// replaces the one before, and the solve's warning is returned.
+std::string SolveAndCompare(const Model& model, LevelSummary& summary, Results& results, int level)
+{
+    const Problem& problem = *results.problem;
+    if (problem.isTimeDependent())
+        return SolveTimeAndCompare(model, summary, results, level);
     if (problem.analysis == Analysis::Modes)
     {
         auto modes = std::make_unique<ModalSolution>(SolveModes(model, problem.modeCount));
@@ -53,10 +83,14 @@ void SolveLevel(int level, std::shared_ptr<const Mesh> mesh, Results& results)
     std::string warning;
     try
     {
-        warning = SolveWarning(SolveAndCompare(*model, summary, results));
+        warning = SolveWarning(SolveAndCompare(*model, summary, results, level));
     }
     catch (const ProblemError& e)
     {
+        std::string message;
+        int line = 0;
+        if (StabilityFailure(e, problem, level, message, line))
+            throw InputError(line, message);
         throw SolveFailure(e, problem, model->discretisation().mesh(), level);
     }
     if (!warning.empty())
@@ -87,7 +121,7 @@ std::shared_ptr<const Mesh> Refined(const Mesh& mesh, const Problem& problem, in
 void WarnOfUnresolvedLayers(Results& results)
 {
     const Problem& problem = *results.problem;
-    if (problem.physics != Physics::Diffusion || problem.analysis != Analysis::Static)
+    if (problem.physics != Physics::Diffusion || problem.analysis == Analysis::Modes)
         return;
     for (const Resolution& layer : UnresolvedLayers(*results.model))
         results.warnings.push_back(layer.text());
@@ -126,7 +160,8 @@ Results SolveProblem(const Problem& problem)
     WarnOfUnresolvedLayers(results);
     if (results.staticSolution)
     {
-        results.derived = std::make_unique<DerivedQuantities>(problem, *results.model, *results.staticSolution);
+        if (!results.derived)
+            results.derived = std::make_unique<DerivedQuantities>(problem, *results.model, *results.staticSolution);
         WarnOfImbalance(results);
     }
     return results;

@@ -10,6 +10,7 @@
 #include "physics/derivedquantities.h"
 #include "physics/problemform.h"
 #include "study/levelchanges.h"
+#include "study/transientrecord.h"
 
 namespace fem1d::app
 {
@@ -26,13 +27,17 @@ struct Results
     std::unique_ptr<StaticSolution> staticSolution; // Solve (Static)
     std::unique_ptr<ModalSolution> modalSolution;   // Solve (Modes, k)
     std::unique_ptr<DerivedQuantities> derived;     // of the static solution
+    // Transient and Dynamic: staticSolution and derived hold the field at
+    // t_end (its reactions and end forces with the inertia or capacity
+    // terms), this the rest.
+    std::unique_ptr<TransientRecord> transient;
     std::vector<LevelSummary> levels;
     std::vector<std::string> warnings;
 };
 
-// Solves the problem on its mesh and, with Refine, on each halving of it:
-// Newton's method where some beta is not zero, one linear solve otherwise,
-// or the lowest modes. An InputError at the line of the command concerned
+// Solves the problem on its mesh and, with Refine, on each halving of it
+// (and of the time step): Newton's method where some beta is not zero, one
+// linear solve otherwise, the lowest modes, or the time-dependent solve. An InputError at the line of the command concerned
 // where the toolkit refuses the mesh, a condition or the solve.
 Results SolveProblem(const Problem& problem);
 

@@ -13,6 +13,7 @@ struct LevelSummary
 {
     int elements = 0;
     int unknowns = 0;
+    long long steps = 0; // Transient and Dynamic
     double largestElement = 0.0;
     // Static: the L2 norm of the change from the previous level, and
     // log2 of the previous change over this one; NaN where there is none.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "output/outputfiles.h"
@@ -274,6 +275,125 @@ std::string ModalPanel(const Results& r, GnuplotRun& run)
     return s + "\n";
 }
 
+// The colour of the k-th of count curves in time order: from blue, early,
+// to red, late.
+std::string Shade(std::size_t k, std::size_t count)
+{
+    const double f = count > 1 ? static_cast<double>(k) / (count - 1) : 0.0;
+    const auto channel = [f](int from, int to) { return static_cast<int>(std::lround(from + f * (to - from))); };
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", channel(0x1f, 0xc6), channel(0x4e, 0x28), channel(0x9c, 0x28));
+    return text;
+}
+
+// The snapshots against x, at most a dozen of them (evenly chosen).
+std::string SnapshotPanel(const Results& r, GnuplotRun& run)
+{
+    const TransientRecord& t = *r.transient;
+    const Discretisation& d = r.staticSolution->discretisation();
+    const std::size_t count = t.snapshots.size(), every = (count + 11) / 12;
+    std::vector<FieldSolution> fields;
+    std::vector<double> times;
+    for (std::size_t j = 0; j < count; j += every)
+    {
+        fields.emplace_back(d, t.snapshots[j]);
+        times.push_back(t.snapshotTimes[j]);
+    }
+    if ((count - 1) % every != 0)
+    {
+        fields.emplace_back(d, t.snapshots.back());
+        times.push_back(t.snapshotTimes.back());
+    }
+    std::vector<const FieldSolution*> pointers;
+    for (const FieldSolution& f : fields)
+        pointers.push_back(&f);
+    run.write("snapshots.dat", DataText(Curves(d, pointers, std::vector<double>(fields.size(), 1.0))));
+    const std::string u = r.problem->physics == Physics::Beam ? "w" : "u";
+    std::string s = "set key outside right vertical\nset xlabel 'x'\nset ylabel '" + u + "'\nplot ";
+    for (std::size_t k = 0; k < fields.size(); ++k)
+        s += std::string(k == 0 ? "" : ", ") + "'snapshots.dat' using 1:" + std::to_string(k + 2) +
+             " with lines lw 2 lc rgb '" + Shade(k, fields.size()) + "' title 't = " + Short(times[k]) + "'";
+    return s + "\n";
+}
+
+// Curves against t of the columns given; the panel's script.
+std::string TimePanel(GnuplotRun& run, const char* file, const std::vector<std::vector<double>>& rows,
+                      const std::vector<std::string>& titles, const std::string& ylabel)
+{
+    run.write(file, DataText(rows));
+    std::string s = "set key outside right vertical\nset xlabel 't'\nset ylabel '" + ylabel + "'\nplot ";
+    for (std::size_t k = 0; k < titles.size(); ++k)
+        s += std::string(k == 0 ? "" : ", ") + "'" + file + "' using 1:" + std::to_string(k + 2) +
+             " with lines lw 2 title '" + titles[k] + "'";
+    return s + "\n";
+}
+
+// The histories at their positions, every k-th step of a long run.
+std::string HistoryPanel(const Results& r, GnuplotRun& run)
+{
+    const TransientRecord& t = *r.transient;
+    const std::size_t stride = (t.times.size() + kMostPlotted - 1) / kMostPlotted;
+    std::vector<std::vector<double>> rows;
+    for (std::size_t n = 0; n < t.times.size(); ++n)
+        if (n % stride == 0 || n + 1 == t.times.size())
+        {
+            rows.push_back({t.times[n]});
+            for (const std::vector<double>& h : t.histories)
+                rows.back().push_back(h[n]);
+        }
+    std::vector<std::string> titles;
+    for (double x : r.problem->histories)
+        titles.push_back("x = " + Short(x));
+    return TimePanel(run, "history.dat", rows, titles, r.problem->physics == Physics::Beam ? "w" : "u");
+}
+
+// Kinetic, strain, their sum, the work and the dissipation against t.
+std::string EnergyPanel(const Results& r, GnuplotRun& run)
+{
+    const TransientRecord& t = *r.transient;
+    const std::size_t stride = (t.energy.size() + kMostPlotted - 1) / kMostPlotted;
+    std::vector<std::vector<double>> rows;
+    for (std::size_t n = 0; n < t.energy.size(); ++n)
+        if (n % stride == 0 || n + 1 == t.energy.size())
+        {
+            const EnergyAccount& e = t.energy[n];
+            rows.push_back({t.times[n], e.kinetic, e.strain, e.kinetic + e.strain, e.work, e.dissipated});
+        }
+    return TimePanel(run, "energy.dat", rows, {"kinetic", "strain", "kinetic + strain", "work", "dissipated"},
+                     "energy");
+}
+
+// The panels of a time-dependent solve and their number.
+std::string TimePanels(const Results& r, GnuplotRun& run, int& count)
+{
+    std::string s = "set rmargin 16\nset key font ',9'\n" + SnapshotPanel(r, run);
+    count = 1;
+    if (!r.problem->histories.empty())
+    {
+        s += "set autoscale x\nset offsets 0, 0, graph 0.06, graph 0.06\n" + HistoryPanel(r, run);
+        ++count;
+    }
+    if (!r.transient->energy.empty())
+    {
+        s += "set autoscale x\n" + EnergyPanel(r, run);
+        ++count;
+    }
+    return s;
+}
+
+// The order in dt of a time-dependent solve's error: 2 for Crank-Nicolson
+// and Newmark with gamma = 1/2, 1 for the others; the adaptive integrator's
+// error does not follow dt (given is returned).
+int TimeOrder(const TimeScheme& scheme, int given)
+{
+    switch (scheme.kind)
+    {
+    case TimeScheme::Kind::Theta: return scheme.theta == 0.5 ? 2 : 1;
+    case TimeScheme::Kind::Newmark: return scheme.gamma == 0.5 ? 2 : 1;
+    default: return given;
+    }
+}
+
 // The convergence panel: each series' changes against h, and a line of the
 // expected order; empty where no finest change is positive (nothing to
 // draw on log axes).
@@ -300,7 +420,9 @@ std::string ConvergencePanel(const Results& r, GnuplotRun& run)
             finest = std::min(finest, rows.back()[k] / 4);
     if (!(finest < HUGE_VAL))
         return "";
-    const int order = modes ? OmegaOrder(*r.problem) : (r.problem->hermite ? 4 : r.problem->order + 1);
+    int order = modes ? OmegaOrder(*r.problem) : (r.problem->hermite ? 4 : r.problem->order + 1);
+    if (r.transient)
+        order = std::min(order, TimeOrder(r.transient->summary.scheme, order));
     const double h0 = rows.front()[0];
     run.write("changes.dat", DataText(rows));
     run.write("expected.dat", DataText({{h0, finest * std::pow(h0 / h, order)}, {h, finest}}));
@@ -317,8 +439,11 @@ std::string Script(const Results& r, const Table& nodes, GnuplotRun& run)
 {
     const Problem& p = *r.problem;
     const std::string convergence = r.levels.size() > 1 ? ConvergencePanel(r, run) : "";
-    const std::string panels = r.modalSolution ? ModalPanel(r, run) : StaticPanels(r, nodes, run);
-    const int count = (r.modalSolution ? 1 : (p.physics == Physics::Beam ? 3 : 2)) + (convergence.empty() ? 0 : 1);
+    int count = r.modalSolution ? 1 : (p.physics == Physics::Beam ? 3 : 2);
+    const std::string panels = r.modalSolution ? ModalPanel(r, run)
+                               : r.transient   ? TimePanels(r, run, count)
+                                               : StaticPanels(r, nodes, run);
+    count += convergence.empty() ? 0 : 1;
     std::string s = "set terminal svg size 800," + std::to_string(60 + kPanelHeight * count) +
                     " dynamic font 'sans,11' background rgb 'white'\nset output 'plot.svg'\n";
     s += "set multiplot layout " + std::to_string(count) + ",1 title '" + PlotTitle(p) + "' noenhanced font ',14'\n";

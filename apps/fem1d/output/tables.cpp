@@ -482,9 +482,9 @@ Table SnapshotTable(const Results& results)
     for (std::size_t j = 0; j < r.snapshots.size(); ++j)
     {
         const std::string name = "t=" + NumberText(r.snapshotTimes[j]);
-        Column column = NumberColumn(name.c_str(), r.snapshots[j].size());
-        for (double u : r.snapshots[j])
-            column.values.push_back(u + 0.0);
+        Column column = NumberColumn(name.c_str(), static_cast<std::size_t>(d.pointCount()));
+        for (int i = 0; i < d.pointCount(); ++i)
+            column.values.push_back(r.snapshots[j][ValueUnknown(d, i)] + 0.0);
         t.columns.push_back(std::move(column));
     }
     return t;

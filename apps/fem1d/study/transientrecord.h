@@ -26,7 +26,7 @@ struct TransientRecord
     std::vector<double> times;                  // t_0 ... t_N
     std::vector<std::vector<double>> histories; // [position][step]
     std::vector<double> snapshotTimes;
-    std::vector<std::vector<double>> snapshots; // [snapshot][point]
+    std::vector<LargeVector<double>> snapshots; // [snapshot]: the unknowns
     std::vector<EnergyAccount> energy;          // [step], Dynamic
     // At t_end: du/dt or the velocity, and the acceleration (Dynamic), by unknown.
     LargeVector<double> rate, acceleration;

@@ -90,10 +90,7 @@ public:
         if (state.index() % every_ == 0)
         {
             record_.snapshotTimes.push_back(state.time());
-            std::vector<double> values;
-            for (int unknown : points_)
-                values.push_back(U[unknown]);
-            record_.snapshots.push_back(std::move(values));
+            record_.snapshots.push_back(U);
         }
         if (state.energy() != nullptr)
             record_.energy.push_back(*state.energy());

@@ -1,9 +1,13 @@
 #ifndef FEM1D_SOLVERS_FIXEDSTEPPER_H
 #define FEM1D_SOLVERS_FIXEDSTEPPER_H
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <memory>
 
 #include "results/timestate.h"
+#include "solvers/stepmatrix.h"
 #include "support/largevector.h"
 
 namespace fem1d
@@ -32,8 +36,9 @@ public:
     // Second order on the linear path: the account up to now; null otherwise.
     virtual const EnergyAccount* energy() const { return nullptr; }
     int newtonIterations() const { return newtonIterations_; }
-    // The matrix factorised once on the linear path; null on the general one.
-    virtual const class PrescribedSolve* systemMatrix() const { return nullptr; }
+    // What the arithmetic vouches for: the linear path's StepMatrix, or
+    // Newton's tolerance on each step, as a random walk over the steps.
+    Accuracy accuracy(const NewtonSettings& newton, const SolverSettings& solver) const;
 
 protected:
     double endTime_;
@@ -41,7 +46,18 @@ protected:
     int step_ = 0;
     int newtonIterations_ = 0;
     LargeVector<double> u_, v_, a_;
+    std::unique_ptr<StepMatrix> matrix_; // the linear path's
 };
+
+inline Accuracy FixedStepper::accuracy(const NewtonSettings& newton, const SolverSettings& solver) const
+{
+    if (matrix_)
+        return matrix_->accuracy();
+    Accuracy accuracy;
+    accuracy.errorEstimate = std::min(1.0, newton.tolerance * std::sqrt(static_cast<double>(steps_)));
+    accuracy.warning = AccuracyWarning(accuracy, solver.accuracy);
+    return accuracy;
+}
 
 } // namespace fem1d
 

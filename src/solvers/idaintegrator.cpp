@@ -294,12 +294,15 @@ void IdaIntegrator::start(double t, double next)
     }
     Check(IDACalcIC(s.memory, IDA_YA_YDP_INIT, next), s, "to find consistent initial values", t);
     Check(IDAGetConsistentIC(s.memory, s.y, s.yp), s, "to give its initial values", t);
-    unpack(N_VGetArrayPointer(s.y), N_VGetArrayPointer(s.yp));
+    unpack(N_VGetArrayPointer(s.y), N_VGetArrayPointer(s.yp), t);
     time_ = t;
     fresh_ = true;
 }
 
-void IdaIntegrator::unpack(const double* y, const double* yp)
+// The state from IDA's vectors at time_, the prescribed unknowns at their
+// values exactly (IDA satisfies their algebraic equations to its Newton
+// tolerance only).
+void IdaIntegrator::unpack(const double* y, const double* yp, double t)
 {
     for (int i = 0; i < ida_->n; ++i)
     {
@@ -311,6 +314,10 @@ void IdaIntegrator::unpack(const double* y, const double* yp)
             dv_[i] = yp[2 * i + 1];
         }
     }
+    system_.prescribe(t, u_.data());
+    system_.prescribe(t, second_ ? v_.data() : du_.data(), 1);
+    if (second_)
+        system_.prescribe(t, dv_.data(), 2);
 }
 
 // IDA's own steps up to t or beyond it (never past the next breakpoint or
@@ -347,12 +354,12 @@ void IdaIntegrator::advanceTo(double t)
     Sundials& s = *ida_;
     stepTo(t);
     if (fresh_ && time_ == t)
-        unpack(N_VGetArrayPointer(s.y), N_VGetArrayPointer(s.yp));
+        unpack(N_VGetArrayPointer(s.y), N_VGetArrayPointer(s.yp), t);
     else
     {
         Check(IDAGetDky(s.memory, t, 0, s.y), s, "to interpolate", t);
         Check(IDAGetDky(s.memory, t, 1, s.yp), s, "to interpolate", t);
-        unpack(N_VGetArrayPointer(s.y), N_VGetArrayPointer(s.yp));
+        unpack(N_VGetArrayPointer(s.y), N_VGetArrayPointer(s.yp), t);
     }
     long steps = 0, failures = 0, convergence = 0;
     IDAGetNumSteps(s.memory, &steps);

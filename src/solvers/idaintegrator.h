@@ -66,7 +66,7 @@ private:
 
     void start(double t, double next);
     void stepTo(double t);
-    void unpack(const double* y, const double* yp);
+    void unpack(const double* y, const double* yp, double t);
 };
 
 } // namespace fem1d

@@ -6,7 +6,8 @@ namespace fem1d
 {
 
 NewmarkStepper::NewmarkStepper(TimeSystem& system, double beta, double gamma, double endTime, int steps,
-                               LargeVector<double> u0, LargeVector<double> v0, const NewtonSettings& newton)
+                               LargeVector<double> u0, LargeVector<double> v0, const NewtonSettings& newton,
+                               const SolverSettings& solver)
     : FixedStepper(endTime, steps), system_(system), beta_(beta), gamma_(gamma), newton_(newton), book_(system)
 {
     const double dt = stepSize();
@@ -25,9 +26,7 @@ NewmarkStepper::NewmarkStepper(TimeSystem& system, double beta, double gamma, do
         return;
     const RayleighDamping c = system.damping();
     // K + a0 M + a1 (alpha M + beta K)
-    A_ = std::make_unique<PrescribedSolve>(
-        Combination(1.0 + a1_ * c.beta, system.stiffness(), a0_ + a1_ * c.alpha, system.mass()),
-        system.model().conditions(), system.model().discretisation());
+    matrix_ = std::make_unique<StepMatrix>(system, 1.0 + a1_ * c.beta, a0_ + a1_ * c.alpha, steps, solver);
     book_.start(0.0, u_, v_, a_);
 }
 
@@ -71,7 +70,7 @@ void NewmarkStepper::initialAcceleration()
 void NewmarkStepper::advance()
 {
     const double t = timeOf(step_ + 1);
-    if (A_)
+    if (matrix_)
         advanceLinear(t);
     else
         advanceGeneral(t);
@@ -90,30 +89,57 @@ void NewmarkStepper::followFormulas(const LargeVector<double>& next)
     }
 }
 
+void NewmarkStepper::rightHandSide(const LargeVector<double>& forM, const LargeVector<double>& forC,
+                                   LargeVector<double>& rhs)
+{
+    const double beta = system_.damping().beta;
+    LargeVector<double> product(rhs.size());
+    system_.mass().Multiply(forM.data(), rhs.data());
+    if (beta != 0.0)
+        system_.stiffness().Multiply(forC.data(), product.data());
+    for (std::size_t i = 0; i < rhs.size(); ++i)
+        rhs[i] += F_[i] + (beta != 0.0 ? beta * product[i] : 0.0);
+}
+
+void NewmarkStepper::rightHandSide(const LargeVector<double>& forM, const LargeVector<double>& forC,
+                                   LargeVector<Extended>& rhs) const
+{
+    const double beta = system_.damping().beta;
+    LargeVector<Extended> product(rhs.size());
+    matrix_->extendedMass().Multiply(forM.data(), rhs.data());
+    if (beta != 0.0)
+        matrix_->extendedStiffness().Multiply(forC.data(), product.data());
+    for (std::size_t i = 0; i < rhs.size(); ++i)
+        rhs[i] += F_[i] + (beta != 0.0 ? beta * product[i] : Extended(0.0));
+}
+
 void NewmarkStepper::advanceLinear(double t)
 {
     const std::size_t n = u_.size();
     const RayleighDamping c = system_.damping();
-    LargeVector<double> forM(n), forC(n), rhs(n), product(n);
+    LargeVector<double> forM(n), forC(n);
     for (std::size_t i = 0; i < n; ++i)
     {
         forC[i] = a1_ * u_[i] + a4_ * v_[i] + a5_ * a_[i];
         forM[i] = a0_ * u_[i] + a2_ * v_[i] + a3_ * a_[i] + c.alpha * forC[i];
     }
     system_.load(t, F_.data());
-    system_.mass().Multiply(forM.data(), rhs.data());
-    for (std::size_t i = 0; i < n; ++i)
-        rhs[i] += F_[i];
-    if (c.beta != 0.0)
-    {
-        system_.stiffness().Multiply(forC.data(), product.data());
-        for (std::size_t i = 0; i < n; ++i)
-            rhs[i] += c.beta * product[i];
-    }
     LargeVector<double> next = u_;
     system_.prescribe(t, next.data());
-    A_->solve(rhs.data(), next.data());
-    followFormulas(rhs);
+    if (matrix_->isExtended())
+    {
+        LargeVector<Extended> rhs(n);
+        rightHandSide(forM, forC, rhs);
+        matrix_->solve(rhs, next.data());
+    }
+    else
+    {
+        LargeVector<double> rhs(n);
+        rightHandSide(forM, forC, rhs);
+        matrix_->solve(rhs, next.data());
+        next.swap(rhs);
+    }
+    followFormulas(next);
     book_.advance(t, u_, v_, a_);
 }
 

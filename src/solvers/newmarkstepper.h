@@ -20,7 +20,8 @@ namespace fem1d
 // the prescribed ones move as g does). A linear system: K + a0 M + a1 C
 // factorised once (a0 = 1 / (beta dt^2), a1 = gamma / (beta dt)), the
 // right-hand side a product with M and, with beta damping, one with K;
-// the energy account costs products with M and K besides. Otherwise
+// the energy account costs products with M and K besides; in double-double
+// where a double solve would lose the accuracy asked for (StepMatrix). Otherwise
 // Newton's method on M a(u) + C v(u) + K(u, t) u - F(u, t) = 0, C taken
 // with K at u = 0, t = 0, and no energy account.
 class NewmarkStepper : public FixedStepper
@@ -28,22 +29,24 @@ class NewmarkStepper : public FixedStepper
 public:
     // u0, v0: at t = 0, prescribed ones at their values there (and rates).
     NewmarkStepper(TimeSystem& system, double beta, double gamma, double endTime, int steps, LargeVector<double> u0,
-                   LargeVector<double> v0, const NewtonSettings& newton);
+                   LargeVector<double> v0, const NewtonSettings& newton, const SolverSettings& solver);
     void advance() override;
-    const EnergyAccount* energy() const override { return A_ ? &book_.account() : nullptr; }
-    const PrescribedSolve* systemMatrix() const override { return A_.get(); }
+    const EnergyAccount* energy() const override { return matrix_ ? &book_.account() : nullptr; }
 
 private:
     TimeSystem& system_;
     double beta_, gamma_;
     double a0_, a1_, a2_, a3_, a4_, a5_; // the formulas' coefficients for dt
     NewtonSettings newton_;
-    std::unique_ptr<PrescribedSolve> A_;
     LargeVector<double> F_; // F(t_n+1)
     EnergyBook book_;
 
     void initialAcceleration();
     void advanceLinear(double t);
+    // The right-hand side F + M forM + beta K forC, in double or double-double.
+    void rightHandSide(const LargeVector<double>& forM, const LargeVector<double>& forC, LargeVector<double>& rhs);
+    void rightHandSide(const LargeVector<double>& forM, const LargeVector<double>& forC,
+                       LargeVector<Extended>& rhs) const;
     void advanceGeneral(double t);
     // a and v of the formulas for a new u, from the state at t_n.
     void followFormulas(const LargeVector<double>& next);

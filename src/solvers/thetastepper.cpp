@@ -6,21 +6,22 @@ namespace fem1d
 {
 
 ThetaStepper::ThetaStepper(TimeSystem& system, double theta, double endTime, int steps, LargeVector<double> start,
-                           const NewtonSettings& newton)
+                           const NewtonSettings& newton, const SolverSettings& solver)
     : FixedStepper(endTime, steps), system_(system), theta_(theta), newton_(newton)
 {
     u_ = std::move(start);
     const std::size_t n = u_.size();
     const double dt = stepSize();
-    const Model& model = system.model();
     if (system.isLinear())
     {
         F_.assign(n, 0.0);
         Fnext_.assign(n, 0.0);
         system.load(0.0, F_.data());
-        B_ = Combination(1.0, system.mass(), -(1.0 - theta) * dt, system.stiffness());
-        A_ = std::make_unique<PrescribedSolve>(Combination(1.0, system.mass(), theta * dt, system.stiffness()),
-                                               model.conditions(), model.discretisation());
+        matrix_ = std::make_unique<StepMatrix>(system, theta * dt, 1.0, steps, solver);
+        if (matrix_->isExtended())
+            extendedB_ = Combination(-(1.0 - theta) * dt, matrix_->extendedStiffness(), 1.0, matrix_->extendedMass());
+        else
+            B_ = Combination(1.0, system.mass(), -(1.0 - theta) * dt, system.stiffness());
         return;
     }
     R_.assign(n, 0.0);
@@ -30,7 +31,7 @@ ThetaStepper::ThetaStepper(TimeSystem& system, double theta, double endTime, int
 void ThetaStepper::advance()
 {
     const double t = timeOf(step_ + 1);
-    if (A_)
+    if (matrix_)
         advanceLinear(t);
     else
         advanceGeneral(t);
@@ -40,14 +41,26 @@ void ThetaStepper::advance()
 void ThetaStepper::advanceLinear(double t)
 {
     const double dt = stepSize();
-    LargeVector<double> y(u_.size());
-    B_.Multiply(u_.data(), y.data());
     system_.load(t, Fnext_.data());
-    for (std::size_t i = 0; i < y.size(); ++i)
-        y[i] += dt * (theta_ * Fnext_[i] + (1.0 - theta_) * F_[i]);
-    system_.prescribe(t, u_.data());
-    A_->solve(y.data(), u_.data());
-    u_.swap(y);
+    if (matrix_->isExtended())
+    {
+        LargeVector<Extended> y(u_.size());
+        extendedB_.Multiply(u_.data(), y.data());
+        for (std::size_t i = 0; i < y.size(); ++i)
+            y[i] += dt * (theta_ * Fnext_[i] + (1.0 - theta_) * F_[i]);
+        system_.prescribe(t, u_.data());
+        matrix_->solve(y, u_.data());
+    }
+    else
+    {
+        LargeVector<double> y(u_.size());
+        B_.Multiply(u_.data(), y.data());
+        for (std::size_t i = 0; i < y.size(); ++i)
+            y[i] += dt * (theta_ * Fnext_[i] + (1.0 - theta_) * F_[i]);
+        system_.prescribe(t, u_.data());
+        matrix_->solve(y, u_.data());
+        u_.swap(y);
+    }
     F_.swap(Fnext_);
 }
 

@@ -17,17 +17,16 @@ namespace fem1d
 // dt K factorised once, B = M - (1 - theta) dt K kept, one banded product
 // and one banded solve a step. Otherwise Newton's method on
 //     M (u - u_n) + dt (theta R(u, t_n+1) + (1 - theta) R(u_n, t_n)) = 0,
-// R = K(u, t) u - F(u, t), with the tangent M + theta dt dR/du.
+// R = K(u, t) u - F(u, t), with the tangent M + theta dt dR/du. Where a
+// double solve would lose the accuracy asked for, B u_n is formed and the
+// step solved in double-double (StepMatrix).
 class ThetaStepper : public FixedStepper
 {
 public:
     // start: the unknowns at t = 0, prescribed ones at their values there.
     ThetaStepper(TimeSystem& system, double theta, double endTime, int steps, LargeVector<double> start,
-                 const NewtonSettings& newton);
+                 const NewtonSettings& newton, const SolverSettings& solver);
     void advance() override;
-    // The factorised A of the linear path (null on the general path).
-    const PrescribedSolve* systemMatrix() const override { return A_.get(); }
-    const BandMatrix<double>& rightMatrix() const { return B_; }
 
 private:
     TimeSystem& system_;
@@ -36,7 +35,7 @@ private:
     LargeVector<double> F_, Fnext_; // loads at t_n and t_n+1 (linear path)
     LargeVector<double> R_;         // R(u_n, t_n) (general path)
     BandMatrix<double> B_;
-    std::unique_ptr<PrescribedSolve> A_;
+    BandMatrix<Extended> extendedB_; // on the extended path
 
     void advanceLinear(double t);
     void advanceGeneral(double t);

@@ -43,15 +43,6 @@ double RowTimes(const BandMatrix<double>& A, int d, const double* x)
     return sum;
 }
 
-BandMatrix<double> Combination(double a, const BandMatrix<double>& X, double b, const BandMatrix<double>& Y)
-{
-    BandMatrix<double> Z(X.size(), X.halfBandwidth());
-    const std::size_t entries = static_cast<std::size_t>(X.size()) * X.leadingDimension();
-    for (std::size_t k = 0; k < entries; ++k)
-        Z.data()[k] = a * X.data()[k] + b * Y.data()[k];
-    return Z;
-}
-
 TimeSystem::TimeSystem(const Model& model, bool secondOrder, RayleighDamping damping)
     : model_(model), secondOrder_(secondOrder), damping_(damping),
       work_(static_cast<std::size_t>(model.discretisation().unknownCount()), 0.0)
@@ -99,6 +90,15 @@ void TimeSystem::assembleMatrices()
     assembler.addMass(M_);
     if (!linear_)
         assembler_ = std::make_unique<Assembler>(d, model_.form());
+}
+
+BandMatrix<Extended> TimeSystem::extendedStiffness() const
+{
+    const Discretisation& d = model_.discretisation();
+    BandMatrix<Extended> K(d.unknownCount(), d.halfBandwidth());
+    Assembler(d, model_.form()).addStiffnessAndLoad<Extended>(nullptr, K, nullptr);
+    AddConditionStiffness(model_.conditions(), K);
+    return K;
 }
 
 // Each load term apart, so that its time function scales it; the fixed

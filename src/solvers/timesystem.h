@@ -7,6 +7,7 @@
 #include "assembly/assembler.h"
 #include "linalg/bandmatrix.h"
 #include "model/model.h"
+#include "precision/extended.h"
 #include "results/timestate.h"
 #include "support/largevector.h"
 
@@ -41,6 +42,12 @@ public:
     // K at u = 0, t = 0, with the springs and Robin terms; M.
     const BandMatrix<double>& stiffness() const { return K_; }
     const BandMatrix<double>& mass() const { return M_; }
+
+    // K and M assembled in double-double, for the steps of a system whose
+    // double solve would lose the accuracy asked for: the sums of the
+    // element contributions keep their cancellations.
+    BandMatrix<Extended> extendedStiffness() const;
+    BandMatrix<Extended> extendedMass() const { return RoundedTo<Extended>(M_); }
 
     // F(t), overwriting F: the load terms, point loads and Robin h u_inf(t).
     void load(double t, double* F);
@@ -87,7 +94,14 @@ private:
 // Row d of A times x.
 double RowTimes(const BandMatrix<double>& A, int d, const double* x);
 // a X + b Y, entry by entry over the band (X and Y alike).
-BandMatrix<double> Combination(double a, const BandMatrix<double>& X, double b, const BandMatrix<double>& Y);
+template <class T> BandMatrix<T> Combination(double a, const BandMatrix<T>& X, double b, const BandMatrix<T>& Y)
+{
+    BandMatrix<T> Z(X.size(), X.halfBandwidth());
+    const std::size_t entries = static_cast<std::size_t>(X.size()) * X.leadingDimension();
+    for (std::size_t k = 0; k < entries; ++k)
+        Z.data()[k] = a * X.data()[k] + b * Y.data()[k];
+    return Z;
+}
 
 } // namespace fem1d
 

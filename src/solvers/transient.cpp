@@ -110,8 +110,9 @@ std::unique_ptr<FixedStepper> MakeStepper(TimeSystem& system, const TimeScheme& 
                                           int steps, const LargeVector<double>& u0, const LargeVector<double>& v0)
 {
     if (scheme.kind == TimeScheme::Kind::Theta)
-        return std::make_unique<ThetaStepper>(system, scheme.theta, s.endTime, steps, u0, s.newton);
-    return std::make_unique<NewmarkStepper>(system, scheme.beta, scheme.gamma, s.endTime, steps, u0, v0, s.newton);
+        return std::make_unique<ThetaStepper>(system, scheme.theta, s.endTime, steps, u0, s.newton, s.solver);
+    return std::make_unique<NewmarkStepper>(system, scheme.beta, scheme.gamma, s.endTime, steps, u0, v0, s.newton,
+                                            s.solver);
 }
 
 // The order of the scheme's error in time: 2 for Crank-Nicolson and
@@ -161,22 +162,6 @@ void Observe(Observation& observation, const FixedStepper& stepper, bool second,
         observation.firstOrder(n, stepper.time(), seen, stepper.unknowns());
 }
 
-// What the arithmetic can vouch for: a linear path's solves each err by
-// about the unit roundoff times the condition of the matrix factorised
-// once, errors that a stable scheme does not amplify and that add up as a
-// random walk over the steps; Newton's tolerance on the general path.
-Accuracy RoundOff(const FixedStepper& stepper, const TransientSettings& s)
-{
-    Accuracy accuracy;
-    const double walk = std::sqrt(static_cast<double>(s.steps));
-    if (const PrescribedSolve* A = stepper.systemMatrix())
-        accuracy.errorEstimate = std::min(1.0, DBL_EPSILON * A->factorisation().conditionEstimate() * walk);
-    else
-        accuracy.errorEstimate = std::min(1.0, s.newton.tolerance * walk);
-    accuracy.warning = AccuracyWarning(accuracy, s.solver.accuracy);
-    return accuracy;
-}
-
 void RunFixed(TimeSystem& system, const TimeScheme& scheme, const TransientSettings& s,
               const LargeVector<double>& shown, const LargeVector<double>& u0, const LargeVector<double>& v0,
               Observation& observation, TransientSummary& summary)
@@ -213,7 +198,7 @@ void RunFixed(TimeSystem& system, const TimeScheme& scheme, const TransientSetti
     }
     if (stepper->energy())
         summary.largestEnergyDrift = drift.drift();
-    summary.accuracy = RoundOff(*stepper, s);
+    summary.accuracy = stepper->accuracy(s.newton, s.solver);
 }
 
 TransientSummary Integrate(const Model& model, const TransientSettings& settings, const TimeObserver& observer,

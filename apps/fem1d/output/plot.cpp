@@ -366,7 +366,7 @@ std::string EnergyPanel(const Results& r, GnuplotRun& run)
 // The panels of a time-dependent solve and their number.
 std::string TimePanels(const Results& r, GnuplotRun& run, int& count)
 {
-    std::string s = "set rmargin 16\nset key font ',9'\n" + SnapshotPanel(r, run);
+    std::string s = "set rmargin 19\nset key font ',9'\n" + SnapshotPanel(r, run);
     count = 1;
     if (!r.problem->histories.empty())
     {

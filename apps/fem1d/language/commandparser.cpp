@@ -162,7 +162,7 @@ std::size_t ReadTime(const Parameters& p, const CommandInfo& info, Command& comm
     {
         std::string written = std::string(info.display) + (info.display[0] == '#' ? ": (" : " (");
         for (std::size_t i = 0; i < first; ++i)
-            written += (i == 0 ? "" : ", ") + p.text(i, "a number");
+            written += (i == 0 ? "" : ", ") + p.raw(i);
         command.time = ReadTimeShape(p, first, written, command.line);
     }
     return first;
@@ -172,7 +172,6 @@ std::size_t ReadTime(const Parameters& p, const CommandInfo& info, Command& comm
 // source or load may then take a time function.
 void ReadCoefficient(const Parameters& p, const CommandInfo& info, Command& command)
 {
-    p.requireCount(1, info.timed ? 1000 : 2, info.usage);
     const std::size_t numbers = ReadTime(p, info, command);
     if (numbers == p.count())
         p.requireCount(1, 2, info.usage);
@@ -210,7 +209,6 @@ void ReadNonlinear(const Parameters& p, const CommandInfo& info, Command& comman
 void ReadCondition(const Parameters& p, const CommandInfo& info, Command& command)
 {
     const bool convective = info.condition == ConditionKind::Convective;
-    p.requireCount(convective ? 3 : 2, info.timed ? 1000 : 2, info.usage);
     const std::size_t numbers = ReadTime(p, info, command);
     if (numbers == p.count())
         p.requireCount(convective ? 3 : 2, convective ? 3 : 2, info.usage);

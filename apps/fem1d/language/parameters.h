@@ -33,6 +33,8 @@ public:
     // The parameter's text; fails where it was written with a space or a
     // "#" inside, which the reader drops: "1 3" would read as 13.
     const std::string& text(std::size_t index, const char* name) const;
+    // The parameter as the reader left it, unchecked.
+    const std::string& raw(std::size_t index) const { return statement_.parameters[index]; }
 
     [[noreturn]] void fail(const std::string& message) const;
 

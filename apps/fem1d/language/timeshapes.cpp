@@ -73,12 +73,26 @@ const char* TimeShapeName(TimeShape::Kind kind)
     return "";
 }
 
+namespace
+{
+
+// Words that read as numbers that are not finite, which the numbers'
+// own message refuses.
+bool NotFinite(const std::string& word)
+{
+    const std::string lower = LowerCase(word);
+    return lower == "inf" || lower == "infinity" || lower == "nan";
+}
+
+} // namespace
+
 std::size_t TimeFunctionStart(const Parameters& p)
 {
     for (std::size_t i = 0; i < p.count(); ++i)
     {
-        const std::string& text = p.text(i, "a parameter");
-        if (!text.empty() && ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z')))
+        const std::string& text = p.raw(i);
+        const bool letter = !text.empty() && ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'));
+        if (letter && !NotFinite(text))
             return i;
     }
     return p.count();

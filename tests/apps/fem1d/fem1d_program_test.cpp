@@ -167,8 +167,8 @@ const WrongFile kWrongFiles[] = {
     {"Unknown", kBar + "Temperature (2)\n",
      ":5: unknown command 'Temperature' (the commands are Equation, Domain, Elements, Grading, Element, Region, "
      "Conductivity, Nonlinear, Convection, Reaction, Source, Capacity, Rigidity, Foundation, Load, Mass, #Fixed "
-     "value:, #Fixed slope:, #Point load:, #Point moment:, Spring, Convective, #Value at:, Solve, Newton, Refine and "
-     "Output)"},
+     "value:, #Fixed slope:, #Point load:, #Point moment:, Spring, Convective, #Value at:, Solve, Scheme, Initial, "
+     "Velocity, Damping, History, Snapshots, Newton, Refine and Output)"},
     {"NoParentheses", "Equation (Diffusion)\nDomain (0, 1)\nElements 10\n",
      ":3: unknown command 'Elements10': parameters go in parentheses, as in Elements (n)"},
     {"HeaderWithoutParentheses", kBar + "#Point load: 1, 2\n",

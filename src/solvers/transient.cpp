@@ -30,6 +30,14 @@ std::string ShortNumber(double x)
     return text;
 }
 
+// Six figures, for the numbers of a message.
+std::string Figures(double x)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", x);
+    return text;
+}
+
 TimeScheme Resolved(const TimeScheme& scheme, bool second)
 {
     if (scheme.kind != TimeScheme::Kind::Default)
@@ -99,8 +107,8 @@ void CheckStability(const TimeScheme& scheme, const TimeSystem& system, double s
                                    : NewmarkStabilityLimit(scheme.beta, scheme.gamma, summary.eigenvalueBound);
     if (step > summary.stabilityLimit)
         throw ProblemError("the step " + NumberText(step) + " is above the stability limit " +
-                           NumberText(summary.stabilityLimit) + " of " + what +
-                           " (from the largest eigenvalue of M^-1 K, at most " + NumberText(summary.eigenvalueBound) +
+                           Figures(summary.stabilityLimit) + " of " + what +
+                           " (from the largest eigenvalue of M^-1 K, at most " + Figures(summary.eigenvalueBound) +
                            "): take at least " +
                            std::to_string(static_cast<long long>(std::ceil(step / summary.stabilityLimit * 1.0000001))) +
                            " times as many steps, or an unconditionally stable scheme");

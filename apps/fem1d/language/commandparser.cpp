@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "support/numbertext.h"
 #include "language/inputerror.h"
@@ -226,6 +227,13 @@ void ReadValueAt(const Parameters& p, const CommandInfo& info, Command& command)
     command.numbers = {p.number(0, "x")};
 }
 
+std::string SixFigures(double x)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", x);
+    return text;
+}
+
 // t_end and dt, dt dividing t_end into N whole steps (to 1e-9 relative).
 void ReadTimes(const Parameters& p, Command& command)
 {
@@ -234,14 +242,14 @@ void ReadTimes(const Parameters& p, Command& command)
         p.fail(std::string(analysis) + " needs the end time and the step: write Solve (" + analysis + ", t_end, dt)");
     const double end = p.positive(1, "t_end"), step = p.positive(2, "dt");
     const double ratio = end / step;
-    if (!(ratio >= 0.5))
+    if (!(ratio >= 1.0 - 1e-9))
         p.fail("the step dt = " + NumberText(step) + " is longer than t_end = " + NumberText(end));
     if (!(ratio <= kMostSteps + 0.5))
-        p.fail("t_end / dt = " + NumberText(ratio) + " steps, above the limit of " + std::to_string(kMostSteps));
+        p.fail("t_end / dt = " + SixFigures(ratio) + " steps, above the limit of " + std::to_string(kMostSteps));
     const double steps = std::round(ratio);
     if (std::fabs(steps * step - end) > 1e-9 * end)
         p.fail("t_end = " + NumberText(end) + " is not a whole multiple of dt = " + NumberText(step) +
-               " (t_end / dt = " + NumberText(ratio) + "): choose dt = t_end / N for a whole number N");
+               " (t_end / dt = " + SixFigures(ratio) + "): choose dt = t_end / N for a whole number N");
     command.numbers = {end, step, steps};
 }
 

@@ -519,7 +519,8 @@ void Assembly::checkTransient() const
     if (p.physics == Physics::Beam)
         throw InputError(p.solveLine, "Solve: Transient is first order in time, for Equation (Diffusion) only: a "
                                       "beam moves by Solve (Dynamic, t_end, dt)");
-    const Given* first = FirstGiven({{"Velocity", p.velocityLine}, {"Damping", p.dampingLine}});
+    const std::vector<Given> secondOrder = {{"Velocity", p.velocityLine}, {"Damping", p.dampingLine}};
+    const Given* first = FirstGiven(secondOrder);
     if (first != nullptr)
         throw InputError(first->line, std::string(first->display) + ":" + dynamic);
     if (p.scheme.kind == SchemeChoice::Kind::Newmark)

@@ -160,6 +160,8 @@ TEST_P(WrongProblemFile, OneLineAtTheCommandAndNoFiles)
 
 const std::string kBar = "Equation (Diffusion)\nDomain (0, 1)\nElements (4)\n#Fixed value: (0, 0)\n"; // lines 1-4
 const std::string kBeam = "Equation (Beam)\nDomain (0, 1)\nElements (4)\n";                           // lines 1-3
+const std::string kTransient = "Solve (Transient, 1, 0.1)\n";
+const std::string kDynamic = "Solve (Dynamic, 1, 0.1)\n";
 
 const WrongFile kWrongFiles[] = {
     // Commands and their parameters.
@@ -308,6 +310,116 @@ const WrongFile kWrongFiles[] = {
     {"MoreModesThanUnknowns",
      "Equation (Diffusion)\nDomain (0, 1)\nElements (2)\n#Fixed value: (0, 0)\nSolve (Modes, 5)\n",
      ":5: Solve: the problem has 2 free unknowns, so 1 to 2 modes can be asked for, not 5"},
+    // Time-dependent analyses: their commands and time functions, each at its line.
+    {"TimeFunctionInAStaticProblem", kBar + "Source (1, Sine, 2)\n",
+     ":5: Source: a time function belongs to a time-dependent analysis, Solve (Transient, t_end, dt) or Solve "
+     "(Dynamic, t_end, dt), but this problem is static"},
+    {"TimeFunctionInAModalProblem", kBar + "#Point load: (1, 2, Ramp, 1)\nSolve (Modes, 2)\n",
+     ":5: #Point load: a time function belongs to a time-dependent analysis, Solve (Transient, t_end, dt) or "
+     "Solve (Dynamic, t_end, dt), but this problem is modal"},
+    {"InitialInAStaticProblem", kBar + "Initial (1)\n",
+     ":5: Initial: belongs to a time-dependent analysis, Solve (Transient, t_end, dt) or Solve (Dynamic, t_end, "
+     "dt), but this problem is static"},
+    {"VelocityInAStaticProblem", kBar + "Velocity (1)\nSolve (Static)\n",
+     ":5: Velocity: belongs to a time-dependent analysis, Solve (Transient, t_end, dt) or Solve (Dynamic, t_end, "
+     "dt), but this problem is static (line 6)"},
+    {"DampingInAStaticProblem", kBar + "Damping (1, 0)\n",
+     ":5: Damping: belongs to a time-dependent analysis, Solve (Transient, t_end, dt) or Solve (Dynamic, t_end, "
+     "dt), but this problem is static"},
+    {"SchemeInAStaticProblem", kBar + "Scheme (Theta, 1)\n",
+     ":5: Scheme: belongs to a time-dependent analysis, Solve (Transient, t_end, dt) or Solve (Dynamic, t_end, "
+     "dt), but this problem is static"},
+    {"HistoryInAStaticProblem", kBar + "History (0.5)\n",
+     ":5: History: belongs to a time-dependent analysis, Solve (Transient, t_end, dt) or Solve (Dynamic, t_end, "
+     "dt), but this problem is static"},
+    {"SnapshotsInAStaticProblem", kBar + "Snapshots (2)\n",
+     ":5: Snapshots: belongs to a time-dependent analysis, Solve (Transient, t_end, dt) or Solve (Dynamic, t_end, "
+     "dt), but this problem is static"},
+    {"VelocityInATransientProblem", kBar + kTransient + "Velocity (1)\n",
+     ":6: Velocity: belongs to Solve (Dynamic, t_end, dt), second order in time; Transient (line 5) is first order"},
+    {"DampingInATransientProblem", kBar + kTransient + "Damping (1, 0)\n",
+     ":6: Damping: belongs to Solve (Dynamic, t_end, dt), second order in time; Transient (line 5) is first order"},
+    {"ThetaForADynamicProblem", kBar + "Solve (Dynamic, 1, 0.1)\nScheme (Theta, 0.5)\n",
+     ":6: Scheme: Theta is for first-order problems, Solve (Transient, t_end, dt); this problem is Dynamic (line 5): "
+     "write Scheme (Newmark, beta, gamma) or Scheme (Adaptive, tol)"},
+    {"NewmarkForATransientProblem", kBar + kTransient + "Scheme (Newmark, 0.25, 0.5)\n",
+     ":6: Scheme: Newmark is for second-order problems, Solve (Dynamic, t_end, dt); this problem is Transient "
+     "(line 5): write Scheme (Theta, theta) or Scheme (Adaptive, tol)"},
+    {"TransientBeam", kBeam + "#Fixed value: (0, 0)\n" + kTransient,
+     ":5: Solve: Transient is first order in time, for Equation (Diffusion) only: a beam moves by Solve (Dynamic, "
+     "t_end, dt)"},
+    {"SolveWithoutTheStep", kBar + "Solve (Transient, 1)\n",
+     ":5: Solve: Transient needs the end time and the step: write Solve (Transient, t_end, dt)"},
+    {"StepNotDividingTheEnd", kBar + "Solve (Dynamic, 1, 0.3)\n",
+     ":5: Solve: t_end = 1 is not a whole multiple of dt = 0.3 (t_end / dt = 3.33333): choose dt = t_end / N for a "
+     "whole number N"},
+    {"StepLongerThanTheEnd", kBar + "Solve (Transient, 1, 2)\n", ":5: Solve: the step dt = 2 is longer than t_end = 1"},
+    {"NegativeStep", kBar + "Solve (Transient, 1, -0.1)\n", ":5: Solve: dt must be positive, not -0.1"},
+    {"TooManySteps", kBar + "Solve (Transient, 1, 1e-9)\n",
+     ":5: Solve: t_end / dt = 1e+09 steps, above the limit of 100000000"},
+    {"ThetaAboveOne", kBar + kTransient + "Scheme (Theta, 1.5)\n", ":6: Scheme: theta must lie from 0 to 1, not 1.5"},
+    {"NewmarkBetaZero", kBar + kDynamic + "Scheme (Newmark, 0, 0.5)\n", ":6: Scheme: beta must be positive, not 0"},
+    {"NewmarkGammaBelowAHalf", kBar + kDynamic + "Scheme (Newmark, 0.25, 0.4)\n",
+     ":6: Scheme: gamma must be at least 1/2 (below it the scheme amplifies), not 0.4"},
+    {"NewmarkWithoutGamma", kBar + kDynamic + "Scheme (Newmark, 0.25)\n",
+     ":6: Scheme: takes two numbers after 'Newmark': write Scheme (Newmark, beta, gamma)"},
+    {"ToleranceOfOne", kBar + kTransient + "Scheme (Adaptive, 1)\n",
+     ":6: Scheme: tol is relative to the largest magnitude of the solution and must lie below 1, not 1"},
+    {"UnknownScheme", kBar + kTransient + "Scheme (Explicit, 1)\n",
+     ":6: Scheme: the scheme must be Theta, Newmark or Adaptive, not 'Explicit'"},
+    {"NegativeDamping", kBar + kDynamic + "Damping (-1, 0)\n", ":6: Damping: alpha must be zero or positive, not -1"},
+    {"TwentyOneHistories", kBar + kTransient + "History (0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0)\n",
+     ":6: History: takes at most 20 positions, not 21"},
+    {"HistoryOutsideTheDomain", kBar + kTransient + "History (0.5, 2)\n",
+     ":6: History: x = 2 lies outside the domain [0, 1]"},
+    {"HistoryTwice", kBar + kTransient + "History (0.5, 0.5)\n", ":6: History: x = 0.5 is given twice"},
+    {"NoSnapshots", kBar + kTransient + "Snapshots (0)\n", ":6: Snapshots: k must be from 1 to 100000, not 0"},
+    {"SnapshotsNotDividingTheSteps", kBar + kTransient + "Snapshots (3)\n",
+     ":6: Snapshots: k = 3 does not divide the 10 steps of t_end / dt (line 5): choose a divisor of the number of "
+     "steps"},
+    {"RampOfNoLength", kBar + kTransient + "Source (1, Ramp, 0)\n",
+     ":6: Source: the ramp's time t1 must be positive, not 0"},
+    {"PulseBackwards", kBar + kTransient + "#Point load: (1, 1, Pulse, 2, 1)\n",
+     ":6: #Point load: the pulse must start before it ends: t1 = 2 is not below t2 = 1"},
+    {"TableTimesDescend", kBar + kTransient + "#Fixed value: (1, 1, Table, 0, 0, 2, 1, 1, 3)\n",
+     ":6: #Fixed value: the table's times must ascend strictly: t = 1 follows t = 2"},
+    {"TableOddCount", kBar + kTransient + "#Fixed value: (1, 1, Table, 0, 0, 2)\n",
+     ":6: #Fixed value: Table takes pairs t, f, at least two, not 3 numbers: write #Fixed value: (1, 1, Table, t1, "
+     "f1, t2, f2, ...)"},
+    {"SineWithoutOmega", kBar + kTransient + "Source (1, Sine)\n",
+     ":6: Source: Sine takes omega and optionally a phase, not 0 numbers: write Source (1, Sine, omega) or (..., "
+     "Sine, omega, phase)"},
+    {"UnknownTimeFunction", kBar + kTransient + "Source (1, Sin, 2)\n",
+     ":6: Source: the time function must be Step, Ramp, Sine, Cosine, Pulse or Table, not 'Sin'"},
+    {"ThreeNumbersBeforeTheFunction", kBar + kTransient + "Source (1, 2, 3, Sine, 2)\n",
+     ":6: Source: takes 1 or 2 numbers before its time function, not 3: write Source (f) or Source (f_start, f_end), "
+     "then the function"},
+    {"PointLoadWithoutItsForce", kBar + kTransient + "#Point load: (1, Sine, 2)\n",
+     ":6: #Point load: takes 2 numbers before its time function, not 1: write #Point load: (x, P), then the "
+     "function"},
+    {"ConvectiveWithoutItsAmbient", kBar + kTransient + "Convective (1, 2, Ramp, 5)\n",
+     ":6: Convective: takes 3 numbers before its time function, not 2: write Convective (x, h, uinf), then the "
+     "function"},
+    {"TimeFunctionOnASpring", kBar + kTransient + "Spring (1, 2, Sine, 3)\n",
+     ":6: Spring: takes 2 parameters, not 4: write Spring (x, k)"},
+    {"StaticWithANumber", kBar + kTransient + "Initial (Static, 1)\n",
+     ":6: Initial: Static takes no numbers: write Initial (Static)"},
+    {"StaticOfAProblemNotHeld", "Equation (Diffusion)\nDomain (0, 1)\nElements (4)\nInitial (Static)\n" + kTransient,
+     ":4: Initial: the problem is not held: nothing stops a uniform shift of u; add a #Fixed value:, a Spring, a "
+     "Convective condition or a positive Reaction"},
+    {"StaticAfterAnInitialField", kBar + kTransient + "Initial (1)\nInitial (Static)\n",
+     ":7: Initial: Static is the field of the whole domain and cannot follow another Initial (line 6)"},
+    {"InitialTwice", kBar + kTransient + "Initial (1)\nInitial (2)\n",
+     ":7: Initial: given twice for the whole domain (first at line 6)"},
+    {"StepAboveTheStabilityLimit", kBar + kTransient + "Scheme (Theta, 0)\n",
+     ":6: Scheme: the step 0.1 is above the stability limit 0.0104167 of theta = 0 (from the largest eigenvalue of "
+     "M^-1 K, at most 192): take at least 10 times as many steps, or an unconditionally stable scheme"},
+    {"StepAboveTheLimitOfAFinerLevel", kBar + "Solve (Transient, 0.1, 0.005)\nScheme (Theta, 0)\nRefine (3)\n",
+     ":6: Scheme: on refinement level 2, the step 0.00125 is above the stability limit 0.000651042 of theta = 0 "
+     "(from the largest eigenvalue of M^-1 K, at most 3072): take at least 2 times as many steps, or an "
+     "unconditionally stable scheme"},
+    {"RefineBeyondTheStepLimit", kBar + "Solve (Transient, 1, 1e-7)\nRefine (10)\n",
+     ":6: Refine: 10 levels from 10000000 steps need 10240000000 on the finest level, above the limit of 100000000"},
     // One command a line.
     {"ParenthesisOpen", "Equation (Diffusion)\nDomain (0,\n1)\n",
      ":2: Domain: the parenthesis is not closed on this line (a command and its parameters stand on one line)"},

@@ -77,7 +77,8 @@ public:
         for (double x : p.histories)
             historyUnknowns_.push_back(model.discretisation().valueUnknownAt(x));
         record.histories.assign(p.histories.size(), {});
-        every_ = steps / SnapshotCount(p, steps);
+        snapshots_ = SnapshotCount(p, steps);
+        every_ = steps / snapshots_;
     }
 
     void operator()(const TimeState& state)
@@ -89,7 +90,9 @@ public:
             record_.histories[h].push_back(U[historyUnknowns_[h]]);
         if (state.index() % every_ == 0)
         {
-            record_.snapshotTimes.push_back(state.time());
+            // t = (j t_end) / k, as the snapshot's time is named.
+            const long long j = state.index() / every_;
+            record_.snapshotTimes.push_back(j == snapshots_ ? record_.endTime : (j * record_.endTime) / snapshots_);
             record_.snapshots.push_back(U);
         }
         if (state.energy() != nullptr)
@@ -102,7 +105,7 @@ private:
     const Model& model_;
     Results& results_;
     TransientRecord& record_;
-    long long steps_, every_;
+    long long steps_, every_, snapshots_;
     std::vector<int> points_, historyUnknowns_;
 
     void noteExtremes(const TimeState& state)

@@ -1,5 +1,7 @@
 #include "assembly/assembler.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <string>
 
@@ -44,11 +46,14 @@ Assembler::Assembler(const Discretisation& discretisation, const WeakForm& form)
                     RuleDigits::Full);
     binding_->attach(element);
     slots_.reserve(kSlots);
-    slots_.push_back({element, false, 0, {}, {}, {}, {}, {}, {}});
+    slots_.push_back({element, false, 0, {}, {}, {}, {}, {}, {}, false});
 }
 
 Assembler::Slot& Assembler::slotFor(double length)
 {
+    // Neighbours mostly share their length.
+    if (current_ != nullptr && current_->element.get_m_db_Length() == length)
+        return *current_;
     for (Slot& slot : slots_)
         if (slot.element.get_m_db_Length() == length)
             return slot;
@@ -203,37 +208,49 @@ const Assembler::Matrix& Assembler::groupStiffness(Element& element, int e, std:
     return kept.value;
 }
 
-void Assembler::lessMotion(int e, std::size_t k, const double* U, double (&u)[4]) const
+// The element's values less the motion that group k spares, fitted at its
+// first node.
+void Assembler::lessMotion(int e, std::size_t k, const double (&values)[4], double (&u)[4]) const
 {
-    const int N = nodes_;
+    const RigidMotions spared = groups_[k];
     const bool hermite = discretisation_.interpolation().isHermite();
-    for (int j = 0; j < N; ++j)
-        u[j] = U == nullptr ? 0.0 : U[unknown(e, j)];
-    const double u0 = u[0], slope0 = hermite ? u[1] : 0.0;
-    // The motion the group spares, through the element's first node.
-    for (int j = 0; j < N; ++j)
+    const double u0 = values[0], slope0 = hermite ? values[1] : 0.0;
+    const double end = spared == RigidMotions::Lines ? discretisation_.mesh().elementLength(e) : 0.0;
+    for (int j = 0; j < nodes_; ++j)
     {
         const bool slope = hermite && j % 2 == 1;
-        if (groups_[k] == RigidMotions::Constants)
-            u[j] -= slope ? 0.0 : u0;
-        else if (groups_[k] == RigidMotions::Lines)
-            u[j] -= slope ? slope0 : u0 + slope0 * (j == 0 ? 0.0 : discretisation_.mesh().elementLength(e));
+        double motion = 0.0;
+        if (spared == RigidMotions::Constants)
+            motion = slope ? 0.0 : u0;
+        else if (spared == RigidMotions::Lines)
+            motion = slope ? slope0 : u0 + slope0 * (j == 0 ? 0.0 : end);
+        u[j] = values[j] - motion;
     }
 }
 
-void Assembler::elementResidualByGroups(Element& element, int e, const double* U, double (&residual)[4])
+void Assembler::stiffnessByGroups(Element& element, int e, const double* U, double (&product)[4])
+{
+    for (std::size_t k = 0; k < groups_.size(); ++k)
+        groupStiffness(element, e, k);
+    productOfGroups(*current_, e, U, product);
+}
+
+void Assembler::productOfGroups(const Slot& slot, int e, const double* U, double (&product)[4]) const
 {
     const int N = nodes_;
+    double values[4] = {};
+    for (int j = 0; j < N && U != nullptr; ++j)
+        values[j] = U[unknown(e, j)];
     for (int i = 0; i < N; ++i)
-        residual[i] = binding_->loads().empty() ? 0.0 : -elementLoad(element, i);
+        product[i] = 0.0;
     for (std::size_t k = 0; k < groups_.size(); ++k)
     {
-        const Matrix& K = groupStiffness(element, e, k);
+        const Matrix& K = slot.groups[k].value;
         double u[4];
-        lessMotion(e, k, U, u);
+        lessMotion(e, k, values, u);
         for (int i = 0; i < N; ++i)
             for (int j = 0; j < N; ++j)
-                residual[i] += K[i][j] * u[j];
+                product[i] += K[i][j] * u[j];
     }
 }
 
@@ -260,18 +277,26 @@ void Assembler::sumOfGroups(Matrix& K) const
         }
 }
 
-void Assembler::addResidual(const double* U, double* residual)
+void Assembler::addLinearResidual(const double* U, double* residual)
 {
-    const bool load = !binding_->loads().empty();
-    double r[4];
-    for (int e = 0; e < discretisation_.mesh().elementCount(); ++e)
+    const Mesh& mesh = discretisation_.mesh();
+    double product[4];
+    for (int e = 0; e < mesh.elementCount(); ++e)
     {
-        Element& element = prepare(e, U);
-        if (load)
-            computeLoad(element);
-        elementResidualByGroups(element, e, U, r);
+        Slot& slot = slotFor(mesh.elementLength(e));
+        if (keepStiffness_ && slot.groupsKept) // the slot's matrices, without the element
+        {
+            current_ = &slot;
+            slot.lastUse = ++clock_;
+            productOfGroups(slot, e, U, product);
+        }
+        else // the matrices of a linear form do not read the solution
+        {
+            stiffnessByGroups(prepare(e, nullptr), e, U, product);
+            slot.groupsKept = keepStiffness_;
+        }
         for (int i = 0; i < nodes_; ++i)
-            residual[unknown(e, i)] += r[i];
+            residual[unknown(e, i)] += product[i];
     }
 }
 

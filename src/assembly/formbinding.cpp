@@ -19,8 +19,15 @@ FormBinding::FormBinding(const WeakForm& form, bool continuousSlopes) : continuo
     const auto partOf = [&slots](const Term& term, const Integrand& integrand)
     {
         const bool constant = integrand.coefficient.isConstant();
-        return Part{&term, &integrand, slots++, integrand.product, constant,
-                    constant ? integrand.coefficient(Point{}) : 0.0, term.positive && &integrand == &term.integrand};
+        return Part{&term,
+                    &integrand,
+                    slots++,
+                    integrand.product,
+                    constant,
+                    constant ? integrand.coefficient(Point{}) : 0.0,
+                    term.positive && &integrand == &term.integrand,
+                    integrand.testField,
+                    integrand.trialField};
     };
     for (const Term& term : form.terms())
     {
@@ -28,6 +35,8 @@ FormBinding::FormBinding(const WeakForm& form, bool continuousSlopes) : continuo
                           : term.role == Role::Load ? loads_
                                                     : stiffness_[static_cast<int>(term.spares)];
         home.push_back(partOf(term, term.integrand));
+        for (const Integrand& part : term.coupled)
+            home.push_back(partOf(term, part));
         if (term.role == Role::Stiffness && term.declared)
             declares_[static_cast<int>(term.spares)] = true;
         if (term.tangent)
@@ -119,17 +128,17 @@ void FormBinding::selectStiffness(const Selection& parts, Element& element)
     element.set_FunctionCalculK(StiffnessFunction(parts));
 }
 
-void FormBinding::selectMass(Element& element)
+void FormBinding::selectMass(const Selection& parts, Element& element)
 {
-    selected_ = &mass_;
+    selected_ = &parts;
     element.set_FunctionCalculM(MassIntegrand);
 }
 
-void FormBinding::selectLoads(Element& element)
+void FormBinding::selectLoads(const Selection& parts, Element& element)
 {
-    selected_ = &loads_;
-    const bool single = loads_.size() == 1 && loads_[0].product == Integrand::Product::Value;
-    element.set_FunctionCalculF(!single ? Linear : loads_[0].constant ? SingleLinear<true> : SingleLinear<false>);
+    selected_ = &parts;
+    const bool single = parts.size() == 1 && parts[0].product == Integrand::Product::Value;
+    element.set_FunctionCalculF(!single ? Linear : parts[0].constant ? SingleLinear<true> : SingleLinear<false>);
 }
 
 void FormBinding::recordSlope(double du)

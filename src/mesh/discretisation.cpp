@@ -1,5 +1,6 @@
 #include "mesh/discretisation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "support/numbertext.h"
@@ -17,15 +18,59 @@ Interpolation Interpolation::Lagrange(int order)
 
 Interpolation Interpolation::Hermite() { return Interpolation(1, 4); }
 
-Discretisation::Discretisation(std::shared_ptr<const Mesh> mesh, Interpolation interpolation)
-    : mesh_(std::move(mesh)), interpolation_(interpolation), numberOfUnknowns_(0)
+namespace
 {
-    const long long n = mesh_->elementCount();
-    const long long unknowns = interpolation_.isHermite() ? 2 * (n + 1) : interpolation_.order() * n + 1;
+
+std::vector<std::string> DefaultFields() { return {"u"}; }
+
+std::string FieldList(const std::vector<std::string>& fields)
+{
+    std::string list;
+    for (const std::string& name : fields)
+        list += (list.empty() ? "" : ", ") + name;
+    return list;
+}
+
+void CheckFields(const Interpolation& interpolation, const std::vector<std::string>& fields)
+{
+    if (fields.empty())
+        throw ProblemError("a discretisation needs at least one field");
+    for (std::size_t f = 0; f < fields.size(); ++f)
+        if (std::find(fields.begin(), fields.begin() + f, fields[f]) != fields.begin() + f)
+            throw ProblemError("the field '" + fields[f] + "' is named twice");
+    const int perElement = static_cast<int>(fields.size()) * interpolation.nodeCount();
+    if (fields.size() > 1 && (interpolation.isHermite() || perElement > 4))
+        throw ProblemError("fields " + FieldList(fields) + " on " +
+                           (interpolation.isHermite() ? std::string("Hermite")
+                                                      : "Lagrange order " + std::to_string(interpolation.order())) +
+                           " elements would give an element " + std::to_string(perElement) +
+                           " unknowns: an element holds at most 4 (two fields of Lagrange order 1)");
+}
+
+} // namespace
+
+Discretisation::Discretisation(std::shared_ptr<const Mesh> mesh, Interpolation interpolation,
+                               std::vector<std::string> fields)
+    : mesh_(std::move(mesh)), interpolation_(interpolation), fields_(std::move(fields)), perPoint_(0), stride_(0),
+      elementUnknowns_(0), numberOfUnknowns_(0)
+{
+    CheckFields(interpolation_, fields_);
+    const bool hermite = interpolation_.isHermite();
+    perPoint_ = hermite ? 2 : fieldCount();
+    const int order = hermite ? 1 : interpolation_.order(); // points from one element to the next
+    stride_ = perPoint_ * order;
+    elementUnknowns_ = perPoint_ * (order + 1);
+    const long long points = static_cast<long long>(order) * mesh_->elementCount() + 1;
+    const long long unknowns = perPoint_ * points;
     if (unknowns > 2000000000LL)
         throw ProblemError("the discretisation would have " + std::to_string(unknowns) +
                            " unknowns, above the limit of 2e9");
     numberOfUnknowns_ = static_cast<int>(unknowns);
+}
+
+Discretisation::Discretisation(std::shared_ptr<const Mesh> mesh, Interpolation interpolation)
+    : Discretisation(std::move(mesh), interpolation, DefaultFields())
+{
 }
 
 Discretisation::Discretisation(Mesh mesh, Interpolation interpolation)
@@ -33,20 +78,32 @@ Discretisation::Discretisation(Mesh mesh, Interpolation interpolation)
 {
 }
 
+Discretisation::Discretisation(Mesh mesh, Interpolation interpolation, std::vector<std::string> fields)
+    : Discretisation(std::make_shared<const Mesh>(std::move(mesh)), interpolation, std::move(fields))
+{
+}
+
+int Discretisation::field(const std::string& name) const
+{
+    for (int f = 0; f < fieldCount(); ++f)
+        if (fields_[f] == name)
+            return f;
+    throw ProblemError("the discretisation has no field '" + name + "': its fields are " + FieldList(fields_));
+}
+
 UnknownKind Discretisation::kind(int unknown) const
 {
     return interpolation_.isHermite() && unknown % 2 == 1 ? UnknownKind::Slope : UnknownKind::Value;
 }
 
-double Discretisation::position(int unknown) const
-{
-    return pointPosition(interpolation_.isHermite() ? unknown / 2 : unknown);
-}
+double Discretisation::position(int unknown) const { return pointPosition(pointOf(unknown)); }
 
 std::string Discretisation::describe(int unknown) const
 {
-    return std::string(kind(unknown) == UnknownKind::Slope ? "the slope" : "the value") +
-           " at x = " + NumberText(position(unknown));
+    const std::string what = kind(unknown) == UnknownKind::Slope ? "the slope"
+                             : fieldCount() > 1                  ? "the value of " + fields_[fieldOf(unknown)]
+                                                                 : "the value";
+    return what + " at x = " + NumberText(position(unknown));
 }
 
 int Discretisation::pointCount() const
@@ -85,10 +142,13 @@ int Discretisation::pointAt(double x) const
                        " is not a node of the mesh: give it as a breakpoint so that an element ends there");
 }
 
-int Discretisation::valueUnknownAt(double x) const
+int Discretisation::valueUnknownAt(double x, int field) const
 {
-    const int point = pointAt(x);
-    return interpolation_.isHermite() ? 2 * point : point;
+    if (field < 0 || field >= fieldCount())
+        throw ProblemError("a value of field " + std::to_string(field) + " at x = " + NumberText(x) +
+                           ", which the discretisation does not have: its fields are " + FieldList(fields_) +
+                           ", numbered from 0");
+    return perPoint_ * pointAt(x) + field;
 }
 
 int Discretisation::slopeUnknownAt(double x) const

@@ -10,10 +10,11 @@ namespace fem1d
 
 // A problem ready for a solver: the discretisation (mesh and unknowns), the
 // weak form, and the conditions. Conditions given by position need a node
-// there (a breakpoint of the mesh); slopes and moments are dw/dx and its
-// conjugate, on Hermite discretisations only. A ProblemError where the form
-// needs what the discretisation lacks (second derivatives without
-// continuous slopes).
+// there (a breakpoint of the mesh) and act on a field (0 by default);
+// slopes and moments are dw/dx and its conjugate, on Hermite
+// discretisations only. A ProblemError where the form needs what the
+// discretisation lacks (second derivatives without continuous slopes, a
+// field it does not have).
 class Model
 {
 public:
@@ -25,14 +26,14 @@ public:
     // Conditions by unknown, for what the position helpers below do not cover.
     Conditions& conditions() { return conditions_; }
 
-    void fixValue(double x, double value);
+    void fixValue(double x, double value, int field = 0);
     void fixSlope(double x, double slope);
-    void addPointLoad(double x, double force);
+    void addPointLoad(double x, double force, int field = 0);
     void addPointMoment(double x, double moment);
-    void addSpring(double x, double stiffness);
+    void addSpring(double x, double stiffness, int field = 0);
     void addRotationalSpring(double x, double stiffness);
     // An outward flux h (u - u_inf) at x (an end of the domain for a boundary condition).
-    void addRobin(double x, double coefficient, double ambient);
+    void addRobin(double x, double coefficient, double ambient, int field = 0);
 
 private:
     Discretisation discretisation_;

@@ -24,7 +24,7 @@ const char* MotionsText(RigidMotions motions)
 
 Assembler::Assembler(const Discretisation& discretisation, const WeakForm& form)
     : discretisation_(discretisation),
-      binding_(std::make_unique<FormBinding>(form, discretisation.interpolation().isHermite())), clock_(0),
+      binding_(std::make_unique<FormBinding>(form, discretisation.interpolation().hasContinuousSlopes())), clock_(0),
       nodes_(discretisation.elementUnknownCount()), stride_(discretisation.unknown(1, 0)), sign_{1.0, 1.0, 1.0, 1.0},
       local_(nodes_, 0.0)
 {
@@ -42,6 +42,8 @@ Assembler::Assembler(const Discretisation& discretisation, const WeakForm& form)
     keepStiffness_ = binding_->stiffnessInvariant();
     keepMass_ = FormBinding::Invariant(binding_->mass());
     keepLoad_ = FormBinding::Invariant(binding_->loads());
+    if (fields_ && !fields_->lengthOnly())
+        keepStiffness_ = keepMass_ = keepLoad_ = false;
     Element element(discretisation.elementType(), discretisation.elementNodeCount(), 0,
                     discretisation.mesh().elementLength(0), 0, RuleDigits::Full);
     binding_->attach(element);

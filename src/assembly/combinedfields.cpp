@@ -22,9 +22,12 @@ void CombinedFields::split(const FormBinding::Selection& parts)
     pairFields_.clear();
     for (std::size_t p = 0; p < pairs_.size(); ++p)
         pairs_[p].clear();
+    constexpr int kStrain = ElementFunctions::kShearStrain;
     for (const FormBinding::Part& part : parts)
     {
-        const std::pair<int, int> fields(part.testField, part.trialField);
+        const std::pair<int, int> fields = part.product == Integrand::Product::ShearStrain
+                                               ? std::make_pair(kStrain, kStrain)
+                                               : std::make_pair(part.testField, part.trialField);
         std::size_t p = 0;
         while (p < pairFields_.size() && pairFields_[p] != fields)
             ++p;
@@ -40,6 +43,8 @@ void CombinedFields::useSolutionOf(Element& element, int field)
 {
     if (!solution_)
         return;
+    if (field >= functions_.fieldCount) // a shear strain's parts see w
+        field = 0;
     for (int m = 0; m < N; ++m)
         fieldSolution_[m] = hermite_[field][m];
     element.set_m_db_Solution(fieldSolution_);

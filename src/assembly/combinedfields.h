@@ -21,8 +21,12 @@ namespace fem1d
 // own K, M or F, in global signs, where the assembler reads it as it reads
 // a single field's.
 //
+// The parts of a shear strain's product are combined with the strains of
+// the element's unknowns (ElementFunctions::kShearStrain) on both sides.
+//
 // In a nonlinear assembly each part sees (Point::u, Point::dudx) of the
-// field of its trial function, a load part u of its test function's field;
+// field of its trial function (w for a shear strain), a load part u of its
+// test function's field;
 // a load or mass coefficient that reads dudx sees no number, and the
 // assembler reports it as not finite.
 class CombinedFields
@@ -37,6 +41,10 @@ public:
     void stiffness(Element& element, const FormBinding::Selection& parts);
     void mass(Element& element, const FormBinding::Selection& parts);
     void load(Element& element, const FormBinding::Selection& parts);
+    // The element functions depend on the element's length only (for the
+    // Timoshenko interpolation, every element has the same shear ratio), so
+    // that the assembler may keep element matrices per length.
+    bool lengthOnly() const { return discretisation_.uniformShearRatio(); }
 
 private:
     static constexpr int N = ElementFunctions::kUnknowns;

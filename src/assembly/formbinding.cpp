@@ -84,7 +84,8 @@ template <Integrand::Product P>
 double ProductOf(double c, double Pi, double dPi, double d2Pi, double Pj, double dPj, double d2Pj)
 {
     using Product = Integrand::Product;
-    if constexpr (P == Product::ValueValue)
+    // A shear strain is carried by the element's functions themselves (CombinedFields).
+    if constexpr (P == Product::ValueValue || P == Product::ShearStrain)
         return c * Pi * Pj;
     else if constexpr (P == Product::SlopeValue)
         return c * Pi * dPj;
@@ -109,6 +110,7 @@ FunctionCalculK FormBinding::SingleFor(Integrand::Product product)
     case Product::ValueSlope: return &SingleBilinear<Product::ValueSlope, Constant>;
     case Product::SlopeSlope: return &SingleBilinear<Product::SlopeSlope, Constant>;
     case Product::CurvatureCurvature: return &SingleBilinear<Product::CurvatureCurvature, Constant>;
+    case Product::ShearStrain: return &SingleBilinear<Product::ShearStrain, Constant>;
     default: return nullptr;
     }
 }
@@ -243,7 +245,8 @@ double FormBinding::bilinear(const Here& here, const Shape& trial, const Shape& 
         using Product = Integrand::Product;
         switch (part.product)
         {
-        case Product::ValueValue: sum += coefficient(part, here) * test.value * trial.value; break;
+        case Product::ValueValue:
+        case Product::ShearStrain: sum += coefficient(part, here) * test.value * trial.value; break;
         case Product::SlopeValue: sum += coefficient(part, here) * test.value * trial.dx; break;
         case Product::ValueSlope: sum += coefficient(part, here) * test.dx * trial.value; break;
         case Product::SlopeSlope: sum += coefficient(part, here) * test.dx * trial.dx; break;

@@ -13,15 +13,22 @@ Interpolation Interpolation::Lagrange(int order)
 {
     if (order < 1 || order > 3)
         throw ProblemError("Lagrange interpolation has order 1, 2 or 3, not " + std::to_string(order));
-    return Interpolation(0, order + 1);
+    return Interpolation(0, order + 1, false);
 }
 
-Interpolation Interpolation::Hermite() { return Interpolation(1, 4); }
+Interpolation Interpolation::Hermite() { return Interpolation(1, 4, false); }
+
+Interpolation Interpolation::Timoshenko() { return Interpolation(1, 4, true); }
 
 namespace
 {
 
-std::vector<std::string> DefaultFields() { return {"u"}; }
+std::vector<std::string> DefaultFields(const Interpolation& interpolation)
+{
+    if (interpolation.isTimoshenko())
+        return {"w", "theta"};
+    return {"u"};
+}
 
 std::string FieldList(const std::vector<std::string>& fields)
 {
@@ -38,13 +45,17 @@ void CheckFields(const Interpolation& interpolation, const std::vector<std::stri
     for (std::size_t f = 0; f < fields.size(); ++f)
         if (std::find(fields.begin(), fields.begin() + f, fields[f]) != fields.begin() + f)
             throw ProblemError("the field '" + fields[f] + "' is named twice");
+    if (interpolation.isTimoshenko() && fields.size() != 2)
+        throw ProblemError("the Timoshenko interpolation has two fields, w and theta, not " +
+                           std::to_string(fields.size()));
     const int perElement = static_cast<int>(fields.size()) * interpolation.nodeCount();
-    if (fields.size() > 1 && (interpolation.isHermite() || perElement > 4))
+    if (fields.size() > 1 && !interpolation.isTimoshenko() && (interpolation.isHermite() || perElement > 4))
         throw ProblemError("fields " + FieldList(fields) + " on " +
                            (interpolation.isHermite() ? std::string("Hermite")
                                                       : "Lagrange order " + std::to_string(interpolation.order())) +
                            " elements would give an element " + std::to_string(perElement) +
-                           " unknowns: an element holds at most 4 (two fields of Lagrange order 1)");
+                           " unknowns: an element holds at most 4 (two fields of Lagrange order 1, or "
+                           "Interpolation::Timoshenko())");
 }
 
 } // namespace
@@ -69,7 +80,7 @@ Discretisation::Discretisation(std::shared_ptr<const Mesh> mesh, Interpolation i
 }
 
 Discretisation::Discretisation(std::shared_ptr<const Mesh> mesh, Interpolation interpolation)
-    : Discretisation(std::move(mesh), interpolation, DefaultFields())
+    : Discretisation(std::move(mesh), interpolation, DefaultFields(interpolation))
 {
 }
 
@@ -93,16 +104,21 @@ int Discretisation::field(const std::string& name) const
 
 UnknownKind Discretisation::kind(int unknown) const
 {
-    return interpolation_.isHermite() && unknown % 2 == 1 ? UnknownKind::Slope : UnknownKind::Value;
+    if (!interpolation_.isHermite() || unknown % 2 == 0)
+        return UnknownKind::Value;
+    return interpolation_.isTimoshenko() ? UnknownKind::Rotation : UnknownKind::Slope;
 }
 
 double Discretisation::position(int unknown) const { return pointPosition(pointOf(unknown)); }
 
 std::string Discretisation::describe(int unknown) const
 {
-    const std::string what = kind(unknown) == UnknownKind::Slope ? "the slope"
-                             : fieldCount() > 1                  ? "the value of " + fields_[fieldOf(unknown)]
-                                                                 : "the value";
+    const UnknownKind k = kind(unknown);
+    const std::string what = k == UnknownKind::Slope      ? "the slope"
+                             : k == UnknownKind::Rotation ? "the rotation"
+                             : fieldCount() > 1 && !interpolation_.isTimoshenko()
+                                 ? "the value of " + fields_[fieldOf(unknown)]
+                                 : "the value";
     return what + " at x = " + NumberText(position(unknown));
 }
 
@@ -153,10 +169,48 @@ int Discretisation::valueUnknownAt(double x, int field) const
 
 int Discretisation::slopeUnknownAt(double x) const
 {
+    if (interpolation_.isTimoshenko())
+        throw ProblemError("the slope at x = " + NumberText(x) +
+                           " is not an unknown of the Timoshenko beam, whose sections rotate by theta apart from "
+                           "the slope of w: give the rotation instead");
     if (!interpolation_.isHermite())
         throw ProblemError("the slope at x = " + NumberText(x) +
                            " is not an unknown: only Hermite interpolation has slope unknowns");
     return 2 * pointAt(x) + 1;
+}
+
+int Discretisation::rotationUnknownAt(double x) const
+{
+    if (!interpolation_.isHermite())
+        throw ProblemError("the rotation at x = " + NumberText(x) +
+                           " is not an unknown: only beams (Hermite or Timoshenko interpolation) have rotations");
+    return 2 * pointAt(x) + 1;
+}
+
+void Discretisation::setShearRatios(LargeVector<double> ratios)
+{
+    if (!interpolation_.isTimoshenko())
+        throw ProblemError("shear ratios belong to the Timoshenko interpolation only");
+    if (ratios.size() != static_cast<std::size_t>(mesh_->elementCount()))
+        throw ProblemError("shear ratios for " + std::to_string(ratios.size()) + " elements were given to a mesh of " +
+                           std::to_string(mesh_->elementCount()));
+    shearRatios_ = std::make_shared<const LargeVector<double>>(std::move(ratios));
+}
+
+double Discretisation::shearRatio(int e) const
+{
+    if (!shearRatios_)
+        throw ProblemError("the Timoshenko discretisation has no shear ratios EI / (kappa G A) yet: they come from the "
+                           "weak form, so take the discretisation of a Model");
+    return (*shearRatios_)[e];
+}
+
+bool Discretisation::uniformShearRatio() const
+{
+    if (!shearRatios_)
+        return true;
+    const LargeVector<double>& ratios = *shearRatios_;
+    return std::all_of(ratios.begin(), ratios.end(), [&](double g) { return g == ratios.front(); });
 }
 
 } // namespace fem1d

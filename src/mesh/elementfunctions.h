@@ -18,19 +18,38 @@ namespace fem1d
 //
 // Two fields of Lagrange order 1: each unknown's own field is linear from 1
 // at its node to 0 at the other, the other field zero.
+//
+// Timoshenko, on an element of length h with Omega = 12 EI / (kappa G A h^2)
+// (the discretisation's shear ratio g = EI / (kappa G A) over h^2, times
+// 12): the functions solve the uniform beam's homogeneous equations
+// (EI theta')' + kappa G A (w' - theta) = 0 and (kappa G A (w' - theta))' = 0
+// exactly, so that nodal values are exact whatever the load. Their shear
+// strain w' - theta = -c is constant and theta = w' + c, with
+// c = mu ((w1 - w2) / h + (theta1 + theta2) / 2), mu = Omega / (1 + Omega):
+// w is the cubic of end values w1, w2 and end slopes theta1 - c,
+// theta2 - c, and theta the quadratic w' + c, whose slope is w''. As
+// Omega -> 0 (a thin beam), c -> 0 and the element becomes the Hermite beam:
+// it cannot lock.
+//
+// Beside the fields, of[kShearStrain] holds each unknown's shear strain
+// w' - theta of two fields w (0) and theta (1), made directly rather than as
+// the difference of w' and theta: on a thin Timoshenko element the strain
+// is -c, far smaller than either.
 struct ElementFunctions
 {
     static constexpr int kUnknowns = 4;
     static constexpr int kMostFields = 2;
+    static constexpr int kShearStrain = kMostFields;
 
     int fieldCount = 0;
-    double of[kMostFields][kUnknowns][kUnknowns] = {};
+    double of[kMostFields + 1][kUnknowns][kUnknowns] = {};
 
     // The Hermite coefficients of field f for the element's unknowns u.
     void combine(int field, const double* u, double* hermite) const;
 };
 
-// Element e's functions; the discretisation must have several fields.
+// Element e's functions; the discretisation must have several fields (and,
+// for Timoshenko, its shear ratios: a ProblemError otherwise).
 ElementFunctions FunctionsOf(const Discretisation& discretisation, int e);
 
 // The Hermite coefficients of the cubic of values and slopes (a, b at the

@@ -52,6 +52,7 @@ struct Integrand
         ValueSlope,         // c u v'
         SlopeSlope,         // c u' v'
         CurvatureCurvature, // c u'' v''
+        ShearStrain,        // c (w' - theta)(v' - psi) of a beam's fields w (0) and theta (1)
         Value,              // c v (a load)
         Bilinear,           // the user's BilinearFunction
         Linear              // the user's LinearFunction
@@ -72,19 +73,23 @@ struct Integrand
 // matrix. Made by the functions of namespace terms (catalogue.h).
 //
 // A term over several fields is a sum of integrands, each between its own
-// pair of fields, that counts as one term: a coupling c (u - v)(phi - psi)
-// spares the constants taken by both fields together, not product by
-// product.
+// pair of fields, that counts as one term: the shear of a beam,
+// kappa G A (w' - theta)(v' - psi), spares the beam's rigid motions as a
+// whole, not product by product.
 struct Term
 {
     // What the term is in the equation, for the checks that need to know
-    // (the resolution of layers); a term of the user's is Other.
+    // (the resolution of layers, the Timoshenko interpolation's shear
+    // ratio, the geometric stiffness of buckling); a term of the user's is Other.
     enum class Nature
     {
         Other,
         Diffusion,
         Convection,
-        Reaction
+        Reaction,
+        Bending,   // EI w'' v'' (Hermite), or EI theta' psi' (Timoshenko)
+        Shear,     // kappa G A (w' - theta)(v' - psi)
+        AxialForce // N w' v': the geometric stiffness of an axial force
     };
 
     std::string name;

@@ -15,7 +15,8 @@ namespace fem1d
 // field and its derivatives at any x and its error norms against a caller's
 // exact function. Slope unknowns are dw/dx. On a discretisation of several
 // fields it holds all their unknowns and evaluates one of them (the first,
-// unless chosen with field()).
+// unless chosen with field()): a Timoshenko solution is w, and its
+// field(1) theta.
 class FieldSolution
 {
 public:

@@ -42,6 +42,24 @@ TEST(Discretisation, HermitePutsValueAndSlopeAtEachNode)
     EXPECT_EQ(d.pointCount(), 3);
 }
 
+TEST(Discretisation, TimoshenkoPutsDeflectionAndRotationAtEachNode)
+{
+    const Discretisation d(Mesh(0.0, 1.0, 2), Interpolation::Timoshenko());
+    EXPECT_EQ(d.fieldCount(), 2);
+    EXPECT_EQ(d.field("theta"), 1);
+    EXPECT_EQ(d.unknownCount(), 6);
+    EXPECT_EQ(d.halfBandwidth(), 3);
+    EXPECT_EQ(d.unknown(1, 1), 3);
+    EXPECT_EQ(d.sign(1), 1.0); // the element's functions are combined in global signs
+    EXPECT_EQ(d.kind(3), UnknownKind::Rotation);
+    EXPECT_EQ(d.fieldOf(3), 1);
+    EXPECT_EQ(d.valueUnknownAt(1.0, 0), 4);
+    EXPECT_EQ(d.valueUnknownAt(1.0, 1), 5);
+    EXPECT_EQ(d.rotationUnknownAt(1.0), 5);
+    EXPECT_EQ(d.describe(3), "the rotation at x = 0.5");
+    EXPECT_THROW(d.slopeUnknownAt(1.0), ProblemError);
+}
+
 // Fields of their own names interleave at each node: the band stays an element's unknowns wide.
 TEST(Discretisation, NamedFieldsInterleaveAtEachNode)
 {
@@ -75,12 +93,13 @@ TEST(Discretisation, FieldsThatDoNotFitAnElementAreRefused)
     };
     EXPECT_EQ(message(Interpolation::Lagrange(2), {"u", "v"}),
               "fields u, v on Lagrange order 2 elements would give an element 6 unknowns: an element holds at most 4 "
-              "(two fields of Lagrange order 1)");
+              "(two fields of Lagrange order 1, or Interpolation::Timoshenko())");
     EXPECT_NE(message(Interpolation::Hermite(), {"w", "u"}).find("Hermite elements would give an element 8"),
               std::string::npos);
     EXPECT_EQ(message(Interpolation::Lagrange(1), {"u", "u"}), "the field 'u' is named twice");
     EXPECT_EQ(message(Interpolation::Lagrange(1), {}), "a discretisation needs at least one field");
-    EXPECT_THROW(Discretisation(mesh, Interpolation::Lagrange(1)).field("v"), ProblemError);
+    EXPECT_NE(message(Interpolation::Timoshenko(), {"w"}).find("two fields, w and theta, not 1"), std::string::npos);
+    EXPECT_THROW(Discretisation(mesh, Interpolation::Timoshenko()).field("u"), ProblemError);
     EXPECT_THROW(Discretisation(mesh, Interpolation::Lagrange(1), {"u", "v"}).valueUnknownAt(0.5, 2), ProblemError);
 }
 

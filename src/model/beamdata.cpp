@@ -24,6 +24,14 @@ double SumOf(const WeakForm& form, Term::Nature nature, double x, int region)
     return sum;
 }
 
+bool Has(const WeakForm& form, Term::Nature nature)
+{
+    for (const Term& term : form.terms())
+        if (term.nature == nature)
+            return true;
+    return false;
+}
+
 // f at the element's start, its Gauss points and its end, with the weights of the points (0 at the ends).
 template <class F> void AtThePoints(const Mesh& mesh, int e, F f)
 {
@@ -60,6 +68,22 @@ LargeVector<double> ShearRatios(const Discretisation& discretisation, const Weak
         ratios[e] = shear > 0.0 && std::isfinite(ratio) && ratio > 0.0 ? ratio : 0.0;
     }
     return ratios;
+}
+
+Compression LargestCompression(const Mesh& mesh, const WeakForm& form)
+{
+    Compression largest;
+    if (!Has(form, Term::Nature::AxialForce))
+        return largest;
+    for (int e = 0; e < mesh.elementCount(); ++e)
+        AtThePoints(mesh, e,
+                    [&](double x, double)
+                    {
+                        const double N = SumOf(form, Term::Nature::AxialForce, x, mesh.region(e));
+                        if (N < largest.force)
+                            largest = {N, x};
+                    });
+    return largest;
 }
 
 } // namespace fem1d

@@ -1,6 +1,6 @@
 // Buckling loads against closed forms with their convergence rates, the
-// buckled shapes, and a beam-column below its buckling load against its
-// closed form.
+// buckled shapes, a beam-column below its buckling load against its closed
+// form, and the static solve above it refused.
 #include "fem1d.h"
 
 #include <gtest/gtest.h>
@@ -238,6 +238,67 @@ TEST(BeamColumn, BelowTheBucklingLoadMatchesItsClosedForm)
         EXPECT_NEAR(-to_double(middle[1]), moment(0.0), 2e-3 * std::fabs(moment(0.0))) << "the moment at the middle";
     }
 }
+
+// Compressed beyond its first buckling load (between the first and the
+// second, and beyond the second) a beam has no stable static state: every
+// solver says so, whatever the factorisation asked for.
+struct Overloaded
+{
+    const char* name;
+    double compression; // times P_E
+    std::function<void(const Model&)> solve;
+    const char* factor;
+};
+
+void PrintTo(const Overloaded& c, std::ostream* os) { *os << c.name; }
+
+class OverloadedBeam : public ::testing::TestWithParam<Overloaded>
+{
+};
+
+TEST_P(OverloadedBeam, IsAnErrorThatSaysSo)
+{
+    Model model(Discretisation(Mesh(0.0, kL, 16), Interpolation::Hermite()),
+                WeakForm{terms::Bending(kEI), terms::AxialForce(-GetParam().compression * kEuler), terms::Load(-1.0),
+                         terms::Mass(1.0)});
+    model.fixValue(0.0, 0.0);
+    model.fixValue(kL, 0.0);
+    try
+    {
+        GetParam().solve(model);
+        ADD_FAILURE() << "no ProblemError";
+    }
+    catch (const ProblemError& e)
+    {
+        const std::string message = e.what();
+        EXPECT_EQ(message.find(std::string("the compression exceeds the buckling load of this beam: factor ") +
+                               GetParam().factor),
+                  0u)
+            << message;
+        EXPECT_NE(message.find(" < 1 "), std::string::npos) << message;
+    }
+}
+
+SolverSettings With(Arithmetic arithmetic, FactorisationMethod method = FactorisationMethod::Automatic)
+{
+    SolverSettings settings;
+    settings.arithmetic = arithmetic;
+    settings.method = method;
+    return settings;
+}
+
+const Overloaded kOverloaded[] = {
+    {"LinearExtended", 1.25, [](const Model& m) { SolveLinearStatic(m); }, "0.8"},
+    {"LinearDouble", 1.25, [](const Model& m) { SolveLinearStatic(m, With(Arithmetic::Double)); }, "0.8"},
+    {"LinearLU", 1.25, [](const Model& m) { SolveLinearStatic(m, With(Arithmetic::Double, FactorisationMethod::LU)); },
+     "0.8"},
+    {"BeyondTheSecond", 5.0, [](const Model& m) { SolveLinearStatic(m); }, "0.2"},
+    {"Newton", 2.0, [](const Model& m) { SolveNewton(m); }, "0.5"},
+    {"Modes", 2.0, [](const Model& m) { SolveModes(m, 2); }, "0.5"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, OverloadedBeam, ::testing::ValuesIn(kOverloaded),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // What a buckling analysis cannot do says why.
 struct Unbuckling

@@ -26,10 +26,12 @@ const char* MotionsText(RigidMotions motions)
 
 Assembler::Assembler(const Discretisation& discretisation, const WeakForm& form)
     : discretisation_(discretisation),
-      binding_(std::make_unique<FormBinding>(form, discretisation.interpolation().isHermite())), clock_(0),
-      nodes_(discretisation.interpolation().nodeCount()),
-      stride_(discretisation.unknown(1, 0)), sign_{1.0, 1.0, 1.0, 1.0}, local_(nodes_, 0.0)
+      binding_(std::make_unique<FormBinding>(form, discretisation.interpolation().hasContinuousSlopes())), clock_(0),
+      nodes_(discretisation.elementUnknownCount()), stride_(discretisation.unknown(1, 0)), sign_{1.0, 1.0, 1.0, 1.0},
+      local_(nodes_, 0.0)
 {
+    if (discretisation.fieldCount() > 1)
+        fields_ = std::make_unique<CombinedFields>(discretisation, *binding_);
     signed_ = false;
     for (int k = 0; k < nodes_; ++k)
     {
@@ -42,8 +44,10 @@ Assembler::Assembler(const Discretisation& discretisation, const WeakForm& form)
     keepStiffness_ = binding_->stiffnessInvariant();
     keepMass_ = FormBinding::Invariant(binding_->mass());
     keepLoad_ = FormBinding::Invariant(binding_->loads());
-    Element element(discretisation.interpolation().elementType(), nodes_, 0, discretisation.mesh().elementLength(0), 0,
-                    RuleDigits::Full);
+    if (fields_ && !fields_->lengthOnly())
+        keepStiffness_ = keepMass_ = keepLoad_ = false;
+    Element element(discretisation.elementType(), discretisation.elementNodeCount(), 0,
+                    discretisation.mesh().elementLength(0), 0, RuleDigits::Full);
     binding_->attach(element);
     slots_.reserve(kSlots);
     slots_.push_back({element, false, 0, {}, {}, {}, {}, {}, {}, false});
@@ -90,18 +94,29 @@ Element& Assembler::prepare(int e, const double* U)
     // A linear assembly leaves an element's zero solution as it is (and
     // never reads local_).
     if (U == nullptr && !slot.holdsSolution)
+    {
+        if (fields_)
+            fields_->prepare(e, nullptr);
         return element;
+    }
     for (int k = 0; k < nodes_; ++k)
         local_[k] = U == nullptr ? 0.0 : sign_[k] * U[unknown(e, k)];
-    element.set_m_db_Solution(local_);
+    element.set_m_db_Solution(local_); // several fields: each computation sets its field's
     slot.holdsSolution = U != nullptr;
+    if (fields_)
+        fields_->prepare(e, U == nullptr ? nullptr : &local_[0]);
     return element;
 }
 
 void Assembler::computeStiffness(Element& element, const FormBinding::Selection& parts)
 {
-    binding_->selectStiffness(parts, element);
-    element.CalculLocalMatrixK();
+    if (fields_)
+        fields_->stiffness(element, parts);
+    else
+    {
+        binding_->selectStiffness(parts, element);
+        element.CalculLocalMatrixK();
+    }
     checkMisread();
     for (int i = 0; i < nodes_; ++i)
         for (int j = 0; j < nodes_; ++j)
@@ -113,8 +128,13 @@ void Assembler::computeLoad(Element& element)
 {
     if (keepLoad_ && current_->load.valid)
         return;
-    binding_->selectLoads(element);
-    element.CalculForce();
+    if (fields_)
+        fields_->load(element, binding_->loads());
+    else
+    {
+        binding_->selectLoads(element);
+        element.CalculForce();
+    }
     checkMisread();
     for (int i = 0; i < nodes_; ++i)
     {
@@ -332,8 +352,13 @@ void Assembler::addMass(BandMatrix<double>& M)
 
 void Assembler::elementMass(Element& element, Matrix& M)
 {
-    binding_->selectMass(element);
-    element.CalculLocalMatrixM();
+    if (fields_)
+        fields_->mass(element, binding_->mass());
+    else
+    {
+        binding_->selectMass(element);
+        element.CalculLocalMatrixM();
+    }
     checkMisread();
     for (int i = 0; i < nodes_; ++i)
         for (int j = 0; j < nodes_; ++j)

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "assembly/combinedfields.h"
 #include "assembly/formbinding.h"
 #include "assembly/sparerigidmotions.h"
 #include "element.h"
@@ -124,6 +125,7 @@ private:
 
     const Discretisation& discretisation_;
     std::unique_ptr<FormBinding> binding_; // the elements point to it
+    std::unique_ptr<CombinedFields> fields_; // several fields: their element matrices; null for one
     std::vector<Slot> slots_;
     long clock_;
     int nodes_;                                // element functions

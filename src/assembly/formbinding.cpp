@@ -25,7 +25,9 @@ FormBinding::FormBinding(const WeakForm& form, bool continuousSlopes) : continuo
                     integrand.product,
                     constant,
                     constant ? integrand.coefficient(Point{}) : 0.0,
-                    term.positive && &integrand == &term.integrand};
+                    term.positive && &integrand == &term.integrand,
+                    integrand.testField,
+                    integrand.trialField};
     };
     for (const Term& term : form.terms())
     {
@@ -33,6 +35,8 @@ FormBinding::FormBinding(const WeakForm& form, bool continuousSlopes) : continuo
                           : term.role == Role::Load ? loads_
                                                     : stiffness_[static_cast<int>(term.spares)];
         home.push_back(partOf(term, term.integrand));
+        for (const Integrand& part : term.coupled)
+            home.push_back(partOf(term, part));
         if (term.role == Role::Stiffness && term.declared)
             declares_[static_cast<int>(term.spares)] = true;
         if (term.tangent)
@@ -80,7 +84,8 @@ template <Integrand::Product P>
 double ProductOf(double c, double Pi, double dPi, double d2Pi, double Pj, double dPj, double d2Pj)
 {
     using Product = Integrand::Product;
-    if constexpr (P == Product::ValueValue)
+    // A shear strain is carried by the element's functions themselves (CombinedFields).
+    if constexpr (P == Product::ValueValue || P == Product::ShearStrain)
         return c * Pi * Pj;
     else if constexpr (P == Product::SlopeValue)
         return c * Pi * dPj;
@@ -104,6 +109,7 @@ template <bool Constant> FunctionCalculK FormBinding::SingleFor(Integrand::Produ
     case Product::ValueSlope: return &SingleBilinear<Product::ValueSlope, Constant>;
     case Product::SlopeSlope: return &SingleBilinear<Product::SlopeSlope, Constant>;
     case Product::CurvatureCurvature: return &SingleBilinear<Product::CurvatureCurvature, Constant>;
+    case Product::ShearStrain: return &SingleBilinear<Product::ShearStrain, Constant>;
     default: return nullptr;
     }
 }
@@ -123,17 +129,17 @@ void FormBinding::selectStiffness(const Selection& parts, Element& element)
     element.set_FunctionCalculK(StiffnessFunction(parts));
 }
 
-void FormBinding::selectMass(Element& element)
+void FormBinding::selectMass(const Selection& parts, Element& element)
 {
-    selected_ = &mass_;
+    selected_ = &parts;
     element.set_FunctionCalculM(MassIntegrand);
 }
 
-void FormBinding::selectLoads(Element& element)
+void FormBinding::selectLoads(const Selection& parts, Element& element)
 {
-    selected_ = &loads_;
-    const bool single = loads_.size() == 1 && loads_[0].product == Integrand::Product::Value;
-    element.set_FunctionCalculF(!single ? Linear : loads_[0].constant ? SingleLinear<true> : SingleLinear<false>);
+    selected_ = &parts;
+    const bool single = parts.size() == 1 && parts[0].product == Integrand::Product::Value;
+    element.set_FunctionCalculF(!single ? Linear : parts[0].constant ? SingleLinear<true> : SingleLinear<false>);
 }
 
 void FormBinding::recordSlope(double du)
@@ -236,7 +242,8 @@ double FormBinding::bilinear(const Here& here, const Shape& trial, const Shape& 
         using Product = Integrand::Product;
         switch (part.product)
         {
-        case Product::ValueValue: sum += coefficient(part, here) * test.value * trial.value; break;
+        case Product::ValueValue:
+        case Product::ShearStrain: sum += coefficient(part, here) * test.value * trial.value; break;
         case Product::SlopeValue: sum += coefficient(part, here) * test.value * trial.dx; break;
         case Product::ValueSlope: sum += coefficient(part, here) * test.dx * trial.value; break;
         case Product::SlopeSlope: sum += coefficient(part, here) * test.dx * trial.dx; break;

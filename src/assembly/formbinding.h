@@ -32,6 +32,7 @@ public:
         bool constant; // a constant coefficient, which is value
         double value;
         bool positive; // the term's coefficient must stay positive
+        int testField, trialField;
     };
     // The lowest value met of a coefficient that must stay positive.
     struct Lowest
@@ -67,8 +68,11 @@ public:
     // element is given the integrand that evaluates them fastest (a single
     // product of the catalogue needs no loop over terms).
     void selectStiffness(const Selection& parts, Element& element);
-    void selectMass(Element& element);
-    void selectLoads(Element& element);
+    void selectMass(Element& element) { selectMass(mass_, element); }
+    void selectLoads(Element& element) { selectLoads(loads_, element); }
+    // Some of the mass or load parts (those of a pair of fields).
+    void selectMass(const Selection& parts, Element& element);
+    void selectLoads(const Selection& parts, Element& element);
     // The element's data or nodal values change: the kept coefficients are
     // stale. Its nodal values are all zero in a linear assembly.
     void beginElement(bool zeroSolution)

@@ -10,10 +10,17 @@ namespace fem1d
 
 // A problem ready for a solver: the discretisation (mesh and unknowns), the
 // weak form, and the conditions. Conditions given by position need a node
-// there (a breakpoint of the mesh); slopes and moments are dw/dx and its
-// conjugate, on Hermite discretisations only. A ProblemError where the form
-// needs what the discretisation lacks (second derivatives without
-// continuous slopes).
+// there (a breakpoint of the mesh) and act on a field (0 by default: u, or
+// a beam's w); slopes are dw/dx on Hermite discretisations only, rotations
+// the slope (Hermite) or theta (Timoshenko), and moments act on rotations.
+// A ProblemError where the form needs what the discretisation lacks
+// (second derivatives without continuous slopes, a field it does not
+// have, the shear that shapes the Timoshenko interpolation).
+//
+// On the Timoshenko interpolation the model sets each element's shear
+// ratio EI / (kappa G A) from the form's bending and shear terms (their
+// means over the element), so that its discretisation, and the solutions
+// made on it, carry the functions the elements were integrated with.
 class Model
 {
 public:
@@ -25,14 +32,15 @@ public:
     // Conditions by unknown, for what the position helpers below do not cover.
     Conditions& conditions() { return conditions_; }
 
-    void fixValue(double x, double value);
+    void fixValue(double x, double value, int field = 0);
     void fixSlope(double x, double slope);
-    void addPointLoad(double x, double force);
+    void fixRotation(double x, double rotation);
+    void addPointLoad(double x, double force, int field = 0);
     void addPointMoment(double x, double moment);
-    void addSpring(double x, double stiffness);
+    void addSpring(double x, double stiffness, int field = 0);
     void addRotationalSpring(double x, double stiffness);
     // An outward flux h (u - u_inf) at x (an end of the domain for a boundary condition).
-    void addRobin(double x, double coefficient, double ambient);
+    void addRobin(double x, double coefficient, double ambient, int field = 0);
 
 private:
     Discretisation discretisation_;
@@ -41,6 +49,7 @@ private:
 
     // Prescribes an unknown once; a second time is a ProblemError.
     void fix(int unknown, double value);
+    int rotationUnknownAt(double x) const;
 };
 
 } // namespace fem1d

@@ -7,6 +7,7 @@
 #include "assembly/applyconditions.h"
 #include "assembly/assembler.h"
 #include "linalg/vectornorms.h"
+#include "solvers/bucklingcheck.h"
 #include "solvers/refinedsolver.h"
 #include "solvers/solvesupport.h"
 #include "solvers/systemfactorisation.h"
@@ -180,6 +181,7 @@ StaticSolution SolveLinearStatic(const Model& model, const SolverSettings& setti
 {
     RequireStiffness(model);
     RequireLinear(model);
+    RequireBelowBuckling(model, settings);
     if (settings.arithmetic == Arithmetic::Double)
         return SolveLinearDouble(model, settings);
     return NeedsQuadExtended(model.discretisation()) ? SolveLinearExtended<QuadExtended>(model, settings)

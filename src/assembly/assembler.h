@@ -126,6 +126,7 @@ private:
     const Discretisation& discretisation_;
     std::unique_ptr<FormBinding> binding_; // the elements point to it
     std::unique_ptr<CombinedFields> fields_; // several fields: their element matrices; null for one
+    std::unique_ptr<LoadTables> loadTables_; // a Lagrange element's, for FormBinding::singleLoad
     std::vector<Slot> slots_;
     long clock_;
     int nodes_;                                // element functions
@@ -191,8 +192,11 @@ private:
     // motion), their matrices computed where the slot does not keep them.
     void stiffnessByGroups(Element& element, int e, const double* U, double (&product)[4]);
     void productOfGroups(const Slot& slot, int e, const double* U, double (&product)[4]) const;
+    template <int N> void productOfGroups(const Slot& slot, int e, const double* U, double (&product)[4]) const;
     // The element's F of the load terms, in global signs, kept in its slot.
     void computeLoad(Element& element);
+    // The element's load without the Element where the binding can (FormBinding::singleLoad).
+    bool directLoad(const Element& element, double (&F)[4]);
     void elementMass(Element& element, Matrix& M);
     void checkMisread() const;
     [[noreturn]] void throwNotFinite(Element& element, const char* what) const;

@@ -57,6 +57,7 @@ template <class S> System<S> AssembleSystem(const Model& model)
 struct Refinement
 {
     std::vector<double> corrections; // relative sizes
+    double next;                     // the size the next correction would have
     double sparingDefect;            // Assembler::sparingDefect
 };
 
@@ -67,7 +68,7 @@ Refinement RefineByElements(const Model& model, const BandFactorisation& factori
     Assembler assembler(model.discretisation(), model.form());
     LargeVector<double> r(U.size());
     std::vector<double> corrections;
-    double previous = HUGE_VAL;
+    double previous = HUGE_VAL, next = 1.0;
     for (int step = 0; step < 10; ++step)
     {
         for (std::size_t i = 0; i < r.size(); ++i)
@@ -83,11 +84,14 @@ Refinement RefineByElements(const Model& model, const BandFactorisation& factori
         for (std::size_t i = 0; i < U.size(); ++i)
             U[i] -= r[i];
         corrections.push_back(size > 0.0 ? change / size : 0.0);
-        if (change <= DBL_EPSILON * size)
+        // Corrections shrink by a rate about the same each step: where the
+        // next one would fall below the rounding of U, its step is saved.
+        next = previous < HUGE_VAL ? corrections.back() * change / previous : corrections.back();
+        if (change <= DBL_EPSILON * size || next <= DBL_EPSILON)
             break;
         previous = change;
     }
-    return {corrections, assembler.sparingDefect()};
+    return {corrections, next, assembler.sparingDefect()};
 }
 
 StaticSolution SolveLinearDouble(const Model& model, const SolverSettings& settings)
@@ -109,7 +113,7 @@ StaticSolution SolveLinearDouble(const Model& model, const SolverSettings& setti
     // elements as rounded, whose rounding of the rigid motions they spare
     // adds up alike over a mesh of alike elements; otherwise the condition
     // of the system bounds the error.
-    const bool refined = !corrections.empty() && corrections.back() <= 1e3 * DBL_EPSILON;
+    const bool refined = !corrections.empty() && refinement.next <= 1e3 * DBL_EPSILON;
     // (and the rounding of the residuals, a random walk over the unknowns).
     const double elements = model.discretisation().mesh().elementCount();
     const double walk = DBL_EPSILON * std::sqrt(static_cast<double>(U.size()));
@@ -118,7 +122,7 @@ StaticSolution SolveLinearDouble(const Model& model, const SolverSettings& setti
                         factorisation.conditionEstimate());
     };
     accuracy.errorEstimate =
-        std::min(1.0, refined ? std::max({walk, 4 * corrections.back(), elements * refinement.sparingDefect})
+        std::min(1.0, refined ? std::max({walk, 4 * refinement.next, elements * refinement.sparingDefect})
                               : DBL_EPSILON * condition());
     accuracy.corrections = corrections;
     accuracy.warning = AccuracyWarning(accuracy, settings.accuracy);

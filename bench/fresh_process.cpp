@@ -3,6 +3,7 @@
 // whole process's wall time beside what it prints.
 //
 //   fem1d_fresh poisson N [double|extended]     order 1 Poisson, N elements (mesh, assembly, solve)
+//   fem1d_fresh floor N                         the same by plain loops and one dpbsv, the floor
 //   fem1d_fresh cantilever N [double|extended]  Hermite cantilever under uniform load, static
 //   fem1d_fresh modes N K [double|extended]     the K lowest modes of that cantilever
 #include <sys/resource.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 
 #include "cantilevercase.h"
+#include "minimalfloor.h"
 #include "poissoncase.h"
 
 using namespace fem1d;
@@ -33,7 +35,7 @@ int main(int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::fprintf(stderr, "usage: fem1d_fresh poisson|cantilever N [double|extended], fem1d_fresh modes N K "
+        std::fprintf(stderr, "usage: fem1d_fresh poisson|cantilever N [double|extended], fem1d_fresh floor N, fem1d_fresh modes N K "
                              "[double|extended]\n");
         return 2;
     }
@@ -47,7 +49,9 @@ int main(int argc, char** argv)
     double result = 0.0;
     try
     {
-        if (std::strcmp(argv[1], "poisson") == 0)
+        if (std::strcmp(argv[1], "floor") == 0)
+            result = MinimalPoissonFloor(n)[n / 2];
+        else if (std::strcmp(argv[1], "poisson") == 0)
             result = PoissonCase::Solve(n, settings.arithmetic).unknowns()[n / 2];
         else if (std::strcmp(argv[1], "cantilever") == 0)
             result = SolveLinearStatic(CantileverCase::Make(n), settings).value(1.0);

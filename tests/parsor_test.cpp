@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace
 {
 
@@ -100,7 +102,7 @@ TEST(Parsor, ReplacesTheCallersContentAndRewinds)
 
 TEST(Parsor, ReadFileTranslatesANamedFile)
 {
-    const std::string path = ::testing::TempDir() + "parsor_test.fem";
+    const std::string path = ::testing::TempDir() + "parsor_test-" + std::to_string(getpid()) + ".fem";
     {
         std::ofstream file(path, std::ios::binary);
         file << "/* title */\nbeam (3, :)\n#load case: 2";

@@ -1,8 +1,12 @@
 #include "assembly/assembler.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <string>
 
+#include "gausslegendre.h"
+#include "lagrangianfunction.h"
 #include "support/numbertext.h"
 #include "support/problemerror.h"
 
@@ -20,14 +24,38 @@ const char* MotionsText(RigidMotions motions)
     return motions == RigidMotions::Lines ? "the straight lines" : "the constants";
 }
 
+// The rule of a Lagrange Element of that many nodes (RuleDigits::Full) and
+// its functions' values at the points, which do not depend on the length.
+std::unique_ptr<LoadTables> LagrangeLoadTables(int nodes)
+{
+    const GaussLegendre rule(nodes, RuleDigits::Full);
+    auto tables = std::make_unique<LoadTables>();
+    tables->functions = nodes;
+    tables->points = rule.get_m_int_NumberOfIntegrationPoints();
+    if (tables->points > LoadTables::kMost)
+        return nullptr;
+    LagrangianFunction functions(nodes - 1, rule.get_m_vdb_Points(), 1.0);
+    const TNT::Array2D<double>& psi = *functions.get_m_mdb_Psi();
+    for (int t = 0; t < tables->points; ++t)
+    {
+        tables->xi[t] = rule.get_PointData()[t];
+        tables->weight[t] = rule.get_WeightData()[t];
+        for (int i = 0; i < nodes; ++i)
+            tables->psi[i][t] = psi[i][t];
+    }
+    return tables;
+}
+
 } // namespace
 
 Assembler::Assembler(const Discretisation& discretisation, const WeakForm& form)
     : discretisation_(discretisation),
-      binding_(std::make_unique<FormBinding>(form, discretisation.interpolation().isHermite())), clock_(0),
-      nodes_(discretisation.interpolation().nodeCount()),
-      stride_(discretisation.unknown(1, 0)), sign_{1.0, 1.0, 1.0, 1.0}, local_(nodes_, 0.0)
+      binding_(std::make_unique<FormBinding>(form, discretisation.interpolation().hasContinuousSlopes())), clock_(0),
+      nodes_(discretisation.elementUnknownCount()), stride_(discretisation.unknown(1, 0)), sign_{1.0, 1.0, 1.0, 1.0},
+      local_(nodes_, 0.0)
 {
+    if (discretisation.fieldCount() > 1)
+        fields_ = std::make_unique<CombinedFields>(discretisation, *binding_);
     signed_ = false;
     for (int k = 0; k < nodes_; ++k)
     {
@@ -40,15 +68,22 @@ Assembler::Assembler(const Discretisation& discretisation, const WeakForm& form)
     keepStiffness_ = binding_->stiffnessInvariant();
     keepMass_ = FormBinding::Invariant(binding_->mass());
     keepLoad_ = FormBinding::Invariant(binding_->loads());
-    Element element(discretisation.interpolation().elementType(), nodes_, 0, discretisation.mesh().elementLength(0), 0,
-                    RuleDigits::Full);
+    if (fields_ && !fields_->lengthOnly())
+        keepStiffness_ = keepMass_ = keepLoad_ = false;
+    Element element(discretisation.elementType(), discretisation.elementNodeCount(), 0,
+                    discretisation.mesh().elementLength(0), 0, RuleDigits::Full);
     binding_->attach(element);
+    if (!fields_ && !discretisation.interpolation().isHermite())
+        loadTables_ = LagrangeLoadTables(nodes_);
     slots_.reserve(kSlots);
-    slots_.push_back({element, false, 0, {}, {}, {}, {}, {}, {}});
+    slots_.push_back({element, false, 0, {}, {}, {}, {}, {}, {}, false});
 }
 
 Assembler::Slot& Assembler::slotFor(double length)
 {
+    // Neighbours mostly share their length.
+    if (current_ != nullptr && current_->element.get_m_db_Length() == length)
+        return *current_;
     for (Slot& slot : slots_)
         if (slot.element.get_m_db_Length() == length)
             return slot;
@@ -85,18 +120,29 @@ Element& Assembler::prepare(int e, const double* U)
     // A linear assembly leaves an element's zero solution as it is (and
     // never reads local_).
     if (U == nullptr && !slot.holdsSolution)
+    {
+        if (fields_)
+            fields_->prepare(e, nullptr);
         return element;
+    }
     for (int k = 0; k < nodes_; ++k)
         local_[k] = U == nullptr ? 0.0 : sign_[k] * U[unknown(e, k)];
-    element.set_m_db_Solution(local_);
+    element.set_m_db_Solution(local_); // several fields: each computation sets its field's
     slot.holdsSolution = U != nullptr;
+    if (fields_)
+        fields_->prepare(e, U == nullptr ? nullptr : &local_[0]);
     return element;
 }
 
 void Assembler::computeStiffness(Element& element, const FormBinding::Selection& parts)
 {
-    binding_->selectStiffness(parts, element);
-    element.CalculLocalMatrixK();
+    if (fields_)
+        fields_->stiffness(element, parts);
+    else
+    {
+        binding_->selectStiffness(parts, element);
+        element.CalculLocalMatrixK();
+    }
     checkMisread();
     for (int i = 0; i < nodes_; ++i)
         for (int j = 0; j < nodes_; ++j)
@@ -108,21 +154,38 @@ void Assembler::computeLoad(Element& element)
 {
     if (keepLoad_ && current_->load.valid)
         return;
-    binding_->selectLoads(element);
-    element.CalculForce();
-    checkMisread();
+    double F[4];
+    if (!directLoad(element, F))
+    {
+        if (fields_)
+            fields_->load(element, binding_->loads());
+        else
+        {
+            binding_->selectLoads(element);
+            element.CalculForce();
+        }
+        checkMisread();
+        for (int i = 0; i < nodes_; ++i)
+            F[i] = element.get_m_mdb_F(i);
+    }
     for (int i = 0; i < nodes_; ++i)
     {
-        if (!std::isfinite(element.get_m_mdb_F(i)))
+        if (!std::isfinite(F[i]))
             throwNotFinite(element, "load");
-        current_->load.value[0][i] = sign_[i] * element.get_m_mdb_F(i);
+        current_->load.value[0][i] = sign_[i] * F[i];
     }
     current_->load.valid = keepLoad_;
 }
 
-double Assembler::elementLoad(Element& element, int i)
+bool Assembler::directLoad(const Element& element, double (&F)[4])
 {
-    return keepLoad_ ? current_->load.value[0][i] : sign_[i] * element.get_m_mdb_F(i);
+    return loadTables_ && binding_->singleLoad(*loadTables_, element.get_m_int_DataNumber(),
+                                               element.get_m_db_Origin(), element.get_m_db_Length(), F);
+}
+
+double Assembler::elementLoad(Element&, int i)
+{
+    return current_->load.value[0][i];
 }
 
 // Numbers beyond double's range in an element matrix would reach the
@@ -203,37 +266,62 @@ const Assembler::Matrix& Assembler::groupStiffness(Element& element, int e, std:
     return kept.value;
 }
 
-void Assembler::lessMotion(int e, std::size_t k, const double* U, double (&u)[4]) const
+// The element's values less the motion that group k spares, fitted at its
+// first node.
+void Assembler::lessMotion(int e, std::size_t k, const double (&values)[4], double (&u)[4]) const
 {
-    const int N = nodes_;
+    const RigidMotions spared = groups_[k];
     const bool hermite = discretisation_.interpolation().isHermite();
-    for (int j = 0; j < N; ++j)
-        u[j] = U == nullptr ? 0.0 : U[unknown(e, j)];
-    const double u0 = u[0], slope0 = hermite ? u[1] : 0.0;
-    // The motion the group spares, through the element's first node.
-    for (int j = 0; j < N; ++j)
+    const double u0 = values[0], slope0 = hermite ? values[1] : 0.0;
+    const double end = spared == RigidMotions::Lines ? discretisation_.mesh().elementLength(e) : 0.0;
+    for (int j = 0; j < nodes_; ++j)
     {
         const bool slope = hermite && j % 2 == 1;
-        if (groups_[k] == RigidMotions::Constants)
-            u[j] -= slope ? 0.0 : u0;
-        else if (groups_[k] == RigidMotions::Lines)
-            u[j] -= slope ? slope0 : u0 + slope0 * (j == 0 ? 0.0 : discretisation_.mesh().elementLength(e));
+        double motion = 0.0;
+        if (spared == RigidMotions::Constants)
+            motion = slope ? 0.0 : u0;
+        else if (spared == RigidMotions::Lines)
+            motion = slope ? slope0 : u0 + slope0 * (j == 0 ? 0.0 : end);
+        u[j] = values[j] - motion;
     }
 }
 
-void Assembler::elementResidualByGroups(Element& element, int e, const double* U, double (&residual)[4])
+void Assembler::stiffnessByGroups(Element& element, int e, const double* U, double (&product)[4])
 {
-    const int N = nodes_;
+    for (std::size_t k = 0; k < groups_.size(); ++k)
+        groupStiffness(element, e, k);
+    productOfGroups(*current_, e, U, product);
+}
+
+void Assembler::productOfGroups(const Slot& slot, int e, const double* U, double (&product)[4]) const
+{
+    switch (nodes_) // the loops unrolled for the element's size
+    {
+    case 2:
+        return productOfGroups<2>(slot, e, U, product);
+    case 3:
+        return productOfGroups<3>(slot, e, U, product);
+    default:
+        return productOfGroups<4>(slot, e, U, product);
+    }
+}
+
+template <int N>
+void Assembler::productOfGroups(const Slot& slot, int e, const double* U, double (&product)[4]) const
+{
+    double values[4] = {};
+    for (int j = 0; j < N && U != nullptr; ++j)
+        values[j] = U[unknown(e, j)];
     for (int i = 0; i < N; ++i)
-        residual[i] = binding_->loads().empty() ? 0.0 : -elementLoad(element, i);
+        product[i] = 0.0;
     for (std::size_t k = 0; k < groups_.size(); ++k)
     {
-        const Matrix& K = groupStiffness(element, e, k);
+        const Matrix& K = slot.groups[k].value;
         double u[4];
-        lessMotion(e, k, U, u);
+        lessMotion(e, k, values, u);
         for (int i = 0; i < N; ++i)
             for (int j = 0; j < N; ++j)
-                residual[i] += K[i][j] * u[j];
+                product[i] += K[i][j] * u[j];
     }
 }
 
@@ -260,18 +348,26 @@ void Assembler::sumOfGroups(Matrix& K) const
         }
 }
 
-void Assembler::addResidual(const double* U, double* residual)
+void Assembler::addLinearResidual(const double* U, double* residual)
 {
-    const bool load = !binding_->loads().empty();
-    double r[4];
-    for (int e = 0; e < discretisation_.mesh().elementCount(); ++e)
+    const Mesh& mesh = discretisation_.mesh();
+    double product[4];
+    for (int e = 0; e < mesh.elementCount(); ++e)
     {
-        Element& element = prepare(e, U);
-        if (load)
-            computeLoad(element);
-        elementResidualByGroups(element, e, U, r);
+        Slot& slot = slotFor(mesh.elementLength(e));
+        if (keepStiffness_ && slot.groupsKept) // the slot's matrices, without the element
+        {
+            current_ = &slot;
+            slot.lastUse = ++clock_;
+            productOfGroups(slot, e, U, product);
+        }
+        else // the matrices of a linear form do not read the solution
+        {
+            stiffnessByGroups(prepare(e, nullptr), e, U, product);
+            slot.groupsKept = keepStiffness_;
+        }
         for (int i = 0; i < nodes_; ++i)
-            residual[unknown(e, i)] += r[i];
+            residual[unknown(e, i)] += product[i];
     }
 }
 
@@ -332,8 +428,13 @@ void Assembler::elementMassMatrix(int e, Matrix& M)
 
 void Assembler::elementMass(Element& element, Matrix& M)
 {
-    binding_->selectMass(element);
-    element.CalculLocalMatrixM();
+    if (fields_)
+        fields_->mass(element, binding_->mass());
+    else
+    {
+        binding_->selectMass(element);
+        element.CalculLocalMatrixM();
+    }
     checkMisread();
     for (int i = 0; i < nodes_; ++i)
         for (int j = 0; j < nodes_; ++j)

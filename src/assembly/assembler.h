@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "assembly/combinedfields.h"
 #include "assembly/formbinding.h"
 #include "assembly/sparerigidmotions.h"
 #include "element.h"
@@ -51,15 +52,16 @@ public:
     void addLoad(const double* U, double* F);
     // The mass matrix M_e of mesh element e, in global signs.
     void elementMassMatrix(int e, double (&M)[4][4]);
-    // K(U) U - F(U) added into the residual, in double, element by element
-    // and each group of stiffness terms applied to the element's values less
-    // the rigid motion the group spares (fitted at its first node): the
-    // products that cancel are then small, within the element, rather than
-    // the sizes of the stiffness entries summed across the assembly. The
-    // residual of a double solve, accurate enough to refine it.
-    void addResidual(const double* U, double* residual);
+    // K U added into the residual, for a linear form (whose matrices do not
+    // depend on U), in double, element by element and each group of
+    // stiffness terms applied to the element's values less the rigid motion
+    // the group spares (fitted at its first node): the products that cancel
+    // are then small, within the element, rather than the sizes of the
+    // stiffness entries summed across the assembly. Less the load assembled
+    // once, the residual of a double solve, accurate enough to refine it.
+    void addLinearResidual(const double* U, double* residual);
     // The largest SparingDefect of a group's element matrix in double met by
-    // addResidual: its rounding, which adds up alike over alike elements.
+    // addLinearResidual: its rounding, which adds up alike over alike elements.
     double sparingDefect() const { return sparingDefect_; }
     // K_e(U) u_e - F_e(U) of mesh element e, in global signs and in T: the
     // forces (on values) and moments (on slopes) that the rest of the domain
@@ -107,11 +109,12 @@ private:
         Kept<double> mass;
         Kept<double> load;      // value[0]: the element's F
         Kept<double> groups[3]; // the stiffness of each group of groups_, in double
+        bool groupsKept;        // every group's is valid
 
         void forget()
         {
             stiffness.valid = stiffnessExtended.valid = stiffnessQuad.valid = mass.valid = load.valid = false;
-            groups[0].valid = groups[1].valid = groups[2].valid = false;
+            groups[0].valid = groups[1].valid = groups[2].valid = groupsKept = false;
         }
         template <class T> Kept<T>& keptStiffness()
         {
@@ -126,6 +129,8 @@ private:
 
     const Discretisation& discretisation_;
     std::unique_ptr<FormBinding> binding_; // the elements point to it
+    std::unique_ptr<CombinedFields> fields_; // several fields: their element matrices; null for one
+    std::unique_ptr<LoadTables> loadTables_; // a Lagrange element's, for FormBinding::singleLoad
     std::vector<Slot> slots_;
     long clock_;
     int nodes_;                                // element functions
@@ -185,11 +190,17 @@ private:
     void sumOfGroups(Matrix& K) const;
     // The element's values of U less the rigid motion the k-th group spares,
     // fitted at its first node.
-    void lessMotion(int e, std::size_t k, const double* U, double (&u)[4]) const;
+    void lessMotion(int e, std::size_t k, const double (&values)[4], double (&u)[4]) const;
     // K_e(U) (U_e - s) - F_e by groups, s the rigid motion each group spares.
-    void elementResidualByGroups(Element& element, int e, const double* U, double (&residual)[4]);
+    // K_e u_e of element e by its groups (each on the values less its
+    // motion), their matrices computed where the slot does not keep them.
+    void stiffnessByGroups(Element& element, int e, const double* U, double (&product)[4]);
+    void productOfGroups(const Slot& slot, int e, const double* U, double (&product)[4]) const;
+    template <int N> void productOfGroups(const Slot& slot, int e, const double* U, double (&product)[4]) const;
     // The element's F of the load terms, in global signs, kept in its slot.
     void computeLoad(Element& element);
+    // The element's load without the Element where the binding can (FormBinding::singleLoad).
+    bool directLoad(const Element& element, double (&F)[4]);
     void elementMass(Element& element, Matrix& M);
     void checkMisread() const;
     [[noreturn]] void throwNotFinite(Element& element, const char* what) const;
@@ -327,7 +338,9 @@ void Assembler::addTangentAndResidual(const double* U, BandMatrix<double>& tange
         if constexpr (std::is_same<T, double>::value)
         {
             // The groups' matrices, computed once for the residual, sum to K.
-            elementResidualByGroups(element, e, U, byGroups);
+            stiffnessByGroups(element, e, U, byGroups);
+            for (int i = 0; i < N; ++i)
+                byGroups[i] -= load ? elementLoad(element, i) : 0.0;
             sumOfGroups(Ke);
         }
         else

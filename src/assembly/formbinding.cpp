@@ -26,6 +26,8 @@ FormBinding::FormBinding(const WeakForm& form, bool continuousSlopes) : continuo
                     constant,
                     constant ? integrand.coefficient(Point{}) : 0.0,
                     term.positive && &integrand == &term.integrand,
+                    integrand.testField,
+                    integrand.trialField,
                     1.0};
     };
     for (const Term& term : form.terms())
@@ -34,6 +36,8 @@ FormBinding::FormBinding(const WeakForm& form, bool continuousSlopes) : continuo
                           : term.role == Role::Load ? loads_
                                                     : stiffness_[static_cast<int>(term.spares)];
         home.push_back(partOf(term, term.integrand));
+        for (const Integrand& part : term.coupled)
+            home.push_back(partOf(term, part));
         if (term.role == Role::Stiffness && term.declared)
             declares_[static_cast<int>(term.spares)] = true;
         if (term.tangent)
@@ -88,7 +92,8 @@ template <Integrand::Product P>
 double ProductOf(double c, double Pi, double dPi, double d2Pi, double Pj, double dPj, double d2Pj)
 {
     using Product = Integrand::Product;
-    if constexpr (P == Product::ValueValue)
+    // A shear strain is carried by the element's functions themselves (CombinedFields).
+    if constexpr (P == Product::ValueValue || P == Product::ShearStrain)
         return c * Pi * Pj;
     else if constexpr (P == Product::SlopeValue)
         return c * Pi * dPj;
@@ -112,6 +117,7 @@ template <bool Constant> FunctionCalculK FormBinding::SingleFor(Integrand::Produ
     case Product::ValueSlope: return &SingleBilinear<Product::ValueSlope, Constant>;
     case Product::SlopeSlope: return &SingleBilinear<Product::SlopeSlope, Constant>;
     case Product::CurvatureCurvature: return &SingleBilinear<Product::CurvatureCurvature, Constant>;
+    case Product::ShearStrain: return &SingleBilinear<Product::ShearStrain, Constant>;
     default: return nullptr;
     }
 }
@@ -131,17 +137,17 @@ void FormBinding::selectStiffness(const Selection& parts, Element& element)
     element.set_FunctionCalculK(StiffnessFunction(parts));
 }
 
-void FormBinding::selectMass(Element& element)
+void FormBinding::selectMass(const Selection& parts, Element& element)
 {
-    selected_ = &mass_;
+    selected_ = &parts;
     element.set_FunctionCalculM(MassIntegrand);
 }
 
-void FormBinding::selectLoads(Element& element)
+void FormBinding::selectLoads(const Selection& parts, Element& element)
 {
-    selected_ = &loads_;
-    const bool single = loads_.size() == 1 && loads_[0].product == Integrand::Product::Value;
-    element.set_FunctionCalculF(!single ? Linear : loads_[0].constant ? SingleLinear<true> : SingleLinear<false>);
+    selected_ = &parts;
+    const bool single = parts.size() == 1 && parts[0].product == Integrand::Product::Value;
+    element.set_FunctionCalculF(!single ? Linear : parts[0].constant ? SingleLinear<true> : SingleLinear<false>);
 }
 
 void FormBinding::recordSlope(double du)
@@ -174,6 +180,31 @@ template <bool Constant> double FormBinding::SingleLinear(void* self, int& regio
         return part.scale * part.value * Pi;
     const double du = binding.zeroSolution_ ? 0.0 : binding.slopeAt(binding.point_.m_int_Index);
     return part.scale * binding.coefficient(part, {region, u, du}) * Pi;
+}
+
+bool FormBinding::singleLoad(const LoadTables& tables, int region, double origin, double length, double (&F)[4])
+{
+    if (!zeroSolution_ || loads_.size() != 1 || loads_[0].product != Integrand::Product::Value ||
+        loads_[0].constant || tables.points > kKeptPoints)
+        return false;
+    const Part& part = loads_[0];
+    const double jacobian = length * 0.5;
+    double c[LoadTables::kMost];
+    for (int t = 0; t < tables.points; ++t)
+    {
+        point_.m_db_x = origin + jacobian * (1.0 + tables.xi[t]);
+        point_.m_int_Index = t;
+        c[t] = part.integrand->coefficient(point({region, 0.0, 0.0})); // once a point: nothing to keep
+        notePositive(part, c[t]);
+    }
+    for (int i = 0; i < tables.functions; ++i)
+    {
+        double sum = 0.0;
+        for (int t = 0; t < tables.points; ++t)
+            sum = sum + c[t] * tables.psi[i][t] * tables.weight[t];
+        F[i] = sum * (0.5 * length) * part.scale;
+    }
+    return true;
 }
 
 Point FormBinding::point(const Here& here) const
@@ -244,7 +275,8 @@ double FormBinding::bilinear(const Here& here, const Shape& trial, const Shape& 
         using Product = Integrand::Product;
         switch (part.product)
         {
-        case Product::ValueValue: sum += coefficient(part, here) * test.value * trial.value; break;
+        case Product::ValueValue:
+        case Product::ShearStrain: sum += coefficient(part, here) * test.value * trial.value; break;
         case Product::SlopeValue: sum += coefficient(part, here) * test.value * trial.dx; break;
         case Product::ValueSlope: sum += coefficient(part, here) * test.dx * trial.value; break;
         case Product::SlopeSlope: sum += coefficient(part, here) * test.dx * trial.dx; break;

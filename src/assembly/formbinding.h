@@ -19,6 +19,16 @@ namespace fem1d
 // element matrix needs it at every point for every i and j: each
 // coefficient is evaluated once per point of an element and kept until
 // beginElement.
+// The rule and element-function tables of a load computed without the
+// Element (FormBinding::singleLoad), as an Element of the kind holds them.
+struct LoadTables
+{
+    static constexpr int kMost = 8;
+    int functions = 0, points = 0;
+    double xi[kMost] = {}, weight[kMost] = {};
+    double psi[4][kMost] = {};
+};
+
 class FormBinding
 {
 public:
@@ -32,7 +42,8 @@ public:
         bool constant; // a constant coefficient, which is value
         double value;
         bool positive; // the term's coefficient must stay positive
-        double scale;  // a load's time function at the time set
+        int testField, trialField;
+        double scale; // a load's time function at the time set
     };
     // The lowest value met of a coefficient that must stay positive.
     struct Lowest
@@ -68,8 +79,11 @@ public:
     // element is given the integrand that evaluates them fastest (a single
     // product of the catalogue needs no loop over terms).
     void selectStiffness(const Selection& parts, Element& element);
-    void selectMass(Element& element);
-    void selectLoads(Element& element);
+    void selectMass(Element& element) { selectMass(mass_, element); }
+    void selectLoads(Element& element) { selectLoads(loads_, element); }
+    // Some of the mass or load parts (those of a pair of fields).
+    void selectMass(const Selection& parts, Element& element);
+    void selectLoads(const Selection& parts, Element& element);
     // The element's data or nodal values change: the kept coefficients are
     // stale. Its nodal values are all zero in a linear assembly.
     void beginElement(bool zeroSolution)
@@ -79,6 +93,13 @@ public:
     }
     // The time the terms see, and at which the loads' time functions scale them.
     void setTime(double t);
+    // F_i of a load that is one term c v of the catalogue, on an element of
+    // the region, start and length given whose nodal values are zero
+    // (after beginElement): L/2 times the sum over the points t of
+    // c(x_t) psi_i(t) w_t, the very products and sums of
+    // Element::CalculForce in its order, without its call for every
+    // function and point. False, with nothing computed, for any other load.
+    bool singleLoad(const LoadTables& tables, int region, double origin, double length, double (&F)[4]);
     // Where a coefficient that must stay positive was zero or negative, among
     // the evaluations since the last clear (constant ones always); term null
     // where none was.

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "linalg/lapack.h"
 
@@ -98,13 +99,20 @@ BandFactorisation::BandFactorisation(BandMatrix<double> matrix, FactorisationMet
         failedUnknown_ = info - 1;
 }
 
-// The upper triangle is already in LAPACK's layout: factorised in place.
+// The upper triangle, the first kd + 1 rows of each column, is moved in
+// place to LAPACK's symmetric band storage (leading dimension kd + 1) and
+// factorised there; the rest of the storage is given back.
 int BandFactorisation::FactoriseCholesky(BandMatrix<double>& matrix)
 {
     const int n = size_, kd = halfBandwidth_;
     int info = 0;
-    leading_ = matrix.leadingDimension();
+    const std::size_t from = matrix.leadingDimension();
+    leading_ = kd + 1;
     factor_ = matrix.takeEntries();
+    // Column j moves from [j (2 kd + 1)] down to [j (kd + 1)], below the columns yet to move.
+    for (std::size_t j = 1; j < static_cast<std::size_t>(n); ++j)
+        std::memmove(&factor_[j * leading_], &factor_[j * from], leading_ * sizeof(double));
+    ReleasePages(factor_.data() + static_cast<std::size_t>(n) * leading_, factor_.data() + factor_.size());
     dpbtrf_("U", &n, &kd, factor_.data(), &leading_, &info, 1);
     // Column j of the factor holds U_kj above its pivot, and A_jj is the
     // pivot's square plus their squares: no copy of A's diagonal is needed.
@@ -125,35 +133,43 @@ int BandFactorisation::FactoriseCholesky(BandMatrix<double>& matrix)
     return info;
 }
 
-// A tridiagonal matrix by LAPACK's LDL^T (dpttrf), some ten times faster
-// than the band Cholesky's column updates through BLAS calls. D_j is U_jj^2
-// of the Cholesky factor, and A_jj = D_j + L_(j-1)^2 D_(j-1).
+// A tridiagonal matrix by the LDL^T of LAPACK's dpttrf (D_j, then L_j),
+// some ten times faster than the band Cholesky's column updates through
+// BLAS calls. Written out here because dpttrf wants D and E in arrays of
+// their own, a second copy of the matrix: here they are interleaved, (D_j,
+// L_j) at [2 j], in the band's own storage (each pair written below the
+// entries still to be read), and the last third of it is given back. D_j
+// is U_jj^2 of the Cholesky factor, and A_jj = D_j + L_(j-1)^2 D_(j-1).
 int BandFactorisation::FactoriseTridiagonal(BandMatrix<double>& matrix)
 {
-    const int n = size_;
-    int info = 0;
-    factor_.assign(2 * static_cast<std::size_t>(n), 0.0); // D, then E
-    double* d = factor_.data();
-    double* e = d + n;
-    for (int j = 0; j < n; ++j)
+    const std::size_t n = size_;
+    factor_ = matrix.takeEntries(); // (i, j) at [3 j + 1 + i - j]
+    for (std::size_t j = 0; j < n; ++j)
     {
-        d[j] = matrix.At(j, j);
+        const double diagonal = factor_[3 * j + 1], off = j + 1 < n ? factor_[3 * j + 3] : 0.0;
+        factor_[2 * j] = diagonal;
+        factor_[2 * j + 1] = off;
+    }
+    ReleasePages(factor_.data() + 2 * n, factor_.data() + factor_.size());
+    for (std::size_t j = 0; j < n; ++j)
+    {
+        double& d = factor_[2 * j];
+        const double above = j > 0 ? factor_[2 * j - 1] * factor_[2 * j - 1] * factor_[2 * j - 2] : 0.0;
+        if (!(d > 0.0)) // a refused pivot is the updated diagonal entry, as in the band Cholesky
+        {
+            noteRefusedPivot(d, d + above);
+            return static_cast<int>(j) + 1;
+        }
+        notePivot(d, d + above);
         if (j + 1 < n)
-            e[j] = matrix.At(j, j + 1);
+        {
+            double& e = factor_[2 * j + 1];
+            const double l = e / d;
+            factor_[2 * j + 2] -= l * e;
+            e = l;
+        }
     }
-    matrix = BandMatrix<double>();
-    dpttrf_(&n, d, e, &info);
-    const int columns = info > 0 ? info : n;
-    for (int j = 0; j < columns; ++j)
-    {
-        const double above = j > 0 ? e[j - 1] * e[j - 1] * d[j - 1] : 0.0;
-        // A refused pivot is the updated diagonal entry, as in the band Cholesky.
-        if (info > 0 && j == info - 1)
-            noteRefusedPivot(d[j], d[j] + above);
-        else
-            notePivot(d[j], d[j] + above);
-    }
-    return info;
+    return 0;
 }
 
 // LU needs kd more rows above the band for the fill-in of pivoting.
@@ -219,6 +235,18 @@ void BandFactorisation::SolveTransposed(double* b) const
     dgbtrs_("T", &n, &kd, &kd, &one, factor_.data(), &leading_, pivots_.data(), b, &n, &info, 1);
 }
 
+// L D L^T x = b, as LAPACK's dptts2 does it, on the interleaved factor.
+void BandFactorisation::SolveTridiagonal(double* b) const
+{
+    const std::size_t n = size_;
+    const double* f = factor_.data();
+    for (std::size_t j = 1; j < n; ++j)
+        b[j] -= f[2 * j - 1] * b[j - 1];
+    b[n - 1] /= f[2 * n - 2];
+    for (std::size_t j = n - 1; j-- > 0;)
+        b[j] = b[j] / f[2 * j] - f[2 * j + 1] * b[j + 1];
+}
+
 void BandFactorisation::Solve(double* b) const
 {
     if (!succeeded())
@@ -228,7 +256,7 @@ void BandFactorisation::Solve(double* b) const
     const int one = 1;
     int info = 0;
     if (method_ == FactorisationMethod::Cholesky && kd == 1)
-        dpttrs_(&n, &one, factor_.data(), factor_.data() + n, b, &n, &info);
+        SolveTridiagonal(b);
     else if (method_ == FactorisationMethod::Cholesky)
         dpbtrs_("U", &n, &kd, &one, factor_.data(), &leading_, b, &n, &info, 1);
     else

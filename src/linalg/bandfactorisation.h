@@ -62,6 +62,7 @@ private:
     double failedPivotRatio_;
 
     void SolveTransposed(double* b) const; // LU only
+    void SolveTridiagonal(double* b) const;
     int FactoriseCholesky(BandMatrix<double>& matrix);
     int FactoriseTridiagonal(BandMatrix<double>& matrix);
     int FactoriseLU(const BandMatrix<double>& matrix);

@@ -1,5 +1,6 @@
 #include "mesh/discretisation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "support/numbertext.h"
@@ -12,20 +13,75 @@ Interpolation Interpolation::Lagrange(int order)
 {
     if (order < 1 || order > 3)
         throw ProblemError("Lagrange interpolation has order 1, 2 or 3, not " + std::to_string(order));
-    return Interpolation(0, order + 1);
+    return Interpolation(0, order + 1, false);
 }
 
-Interpolation Interpolation::Hermite() { return Interpolation(1, 4); }
+Interpolation Interpolation::Hermite() { return Interpolation(1, 4, false); }
 
-Discretisation::Discretisation(std::shared_ptr<const Mesh> mesh, Interpolation interpolation)
-    : mesh_(std::move(mesh)), interpolation_(interpolation), numberOfUnknowns_(0)
+Interpolation Interpolation::Timoshenko() { return Interpolation(1, 4, true); }
+
+namespace
 {
-    const long long n = mesh_->elementCount();
-    const long long unknowns = interpolation_.isHermite() ? 2 * (n + 1) : interpolation_.order() * n + 1;
+
+std::vector<std::string> DefaultFields(const Interpolation& interpolation)
+{
+    if (interpolation.isTimoshenko())
+        return {"w", "theta"};
+    return {"u"};
+}
+
+std::string FieldList(const std::vector<std::string>& fields)
+{
+    std::string list;
+    for (const std::string& name : fields)
+        list += (list.empty() ? "" : ", ") + name;
+    return list;
+}
+
+void CheckFields(const Interpolation& interpolation, const std::vector<std::string>& fields)
+{
+    if (fields.empty())
+        throw ProblemError("a discretisation needs at least one field");
+    for (std::size_t f = 0; f < fields.size(); ++f)
+        if (std::find(fields.begin(), fields.begin() + f, fields[f]) != fields.begin() + f)
+            throw ProblemError("the field '" + fields[f] + "' is named twice");
+    if (interpolation.isTimoshenko() && fields.size() != 2)
+        throw ProblemError("the Timoshenko interpolation has two fields, w and theta, not " +
+                           std::to_string(fields.size()));
+    const int perElement = static_cast<int>(fields.size()) * interpolation.nodeCount();
+    if (fields.size() > 1 && !interpolation.isTimoshenko() && (interpolation.isHermite() || perElement > 4))
+        throw ProblemError("fields " + FieldList(fields) + " on " +
+                           (interpolation.isHermite() ? std::string("Hermite")
+                                                      : "Lagrange order " + std::to_string(interpolation.order())) +
+                           " elements would give an element " + std::to_string(perElement) +
+                           " unknowns: an element holds at most 4 (two fields of Lagrange order 1, or "
+                           "Interpolation::Timoshenko())");
+}
+
+} // namespace
+
+Discretisation::Discretisation(std::shared_ptr<const Mesh> mesh, Interpolation interpolation,
+                               std::vector<std::string> fields)
+    : mesh_(std::move(mesh)), interpolation_(interpolation), fields_(std::move(fields)), perPoint_(0), stride_(0),
+      elementUnknowns_(0), numberOfUnknowns_(0)
+{
+    CheckFields(interpolation_, fields_);
+    const bool hermite = interpolation_.isHermite();
+    perPoint_ = hermite ? 2 : fieldCount();
+    const int order = hermite ? 1 : interpolation_.order(); // points from one element to the next
+    stride_ = perPoint_ * order;
+    elementUnknowns_ = perPoint_ * (order + 1);
+    const long long points = static_cast<long long>(order) * mesh_->elementCount() + 1;
+    const long long unknowns = perPoint_ * points;
     if (unknowns > 2000000000LL)
         throw ProblemError("the discretisation would have " + std::to_string(unknowns) +
                            " unknowns, above the limit of 2e9");
     numberOfUnknowns_ = static_cast<int>(unknowns);
+}
+
+Discretisation::Discretisation(std::shared_ptr<const Mesh> mesh, Interpolation interpolation)
+    : Discretisation(std::move(mesh), interpolation, DefaultFields(interpolation))
+{
 }
 
 Discretisation::Discretisation(Mesh mesh, Interpolation interpolation)
@@ -33,20 +89,37 @@ Discretisation::Discretisation(Mesh mesh, Interpolation interpolation)
 {
 }
 
-UnknownKind Discretisation::kind(int unknown) const
+Discretisation::Discretisation(Mesh mesh, Interpolation interpolation, std::vector<std::string> fields)
+    : Discretisation(std::make_shared<const Mesh>(std::move(mesh)), interpolation, std::move(fields))
 {
-    return interpolation_.isHermite() && unknown % 2 == 1 ? UnknownKind::Slope : UnknownKind::Value;
 }
 
-double Discretisation::position(int unknown) const
+int Discretisation::field(const std::string& name) const
 {
-    return pointPosition(interpolation_.isHermite() ? unknown / 2 : unknown);
+    for (int f = 0; f < fieldCount(); ++f)
+        if (fields_[f] == name)
+            return f;
+    throw ProblemError("the discretisation has no field '" + name + "': its fields are " + FieldList(fields_));
 }
+
+UnknownKind Discretisation::kind(int unknown) const
+{
+    if (!interpolation_.isHermite() || unknown % 2 == 0)
+        return UnknownKind::Value;
+    return interpolation_.isTimoshenko() ? UnknownKind::Rotation : UnknownKind::Slope;
+}
+
+double Discretisation::position(int unknown) const { return pointPosition(pointOf(unknown)); }
 
 std::string Discretisation::describe(int unknown) const
 {
-    return std::string(kind(unknown) == UnknownKind::Slope ? "the slope" : "the value") +
-           " at x = " + NumberText(position(unknown));
+    const UnknownKind k = kind(unknown);
+    const std::string what = k == UnknownKind::Slope      ? "the slope"
+                             : k == UnknownKind::Rotation ? "the rotation"
+                             : fieldCount() > 1 && !interpolation_.isTimoshenko()
+                                 ? "the value of " + fields_[fieldOf(unknown)]
+                                 : "the value";
+    return what + " at x = " + NumberText(position(unknown));
 }
 
 int Discretisation::pointCount() const
@@ -85,18 +158,59 @@ int Discretisation::pointAt(double x) const
                        " is not a node of the mesh: give it as a breakpoint so that an element ends there");
 }
 
-int Discretisation::valueUnknownAt(double x) const
+int Discretisation::valueUnknownAt(double x, int field) const
 {
-    const int point = pointAt(x);
-    return interpolation_.isHermite() ? 2 * point : point;
+    if (field < 0 || field >= fieldCount())
+        throw ProblemError("a value of field " + std::to_string(field) + " at x = " + NumberText(x) +
+                           ", which the discretisation does not have: its fields are " + FieldList(fields_) +
+                           ", numbered from 0");
+    return perPoint_ * pointAt(x) + field;
 }
 
 int Discretisation::slopeUnknownAt(double x) const
 {
+    if (interpolation_.isTimoshenko())
+        throw ProblemError("the slope at x = " + NumberText(x) +
+                           " is not an unknown of the Timoshenko beam, whose sections rotate by theta apart from "
+                           "the slope of w: give the rotation instead");
     if (!interpolation_.isHermite())
         throw ProblemError("the slope at x = " + NumberText(x) +
                            " is not an unknown: only Hermite interpolation has slope unknowns");
     return 2 * pointAt(x) + 1;
+}
+
+int Discretisation::rotationUnknownAt(double x) const
+{
+    if (!interpolation_.isHermite())
+        throw ProblemError("the rotation at x = " + NumberText(x) +
+                           " is not an unknown: only beams (Hermite or Timoshenko interpolation) have rotations");
+    return 2 * pointAt(x) + 1;
+}
+
+void Discretisation::setShearRatios(LargeVector<double> ratios)
+{
+    if (!interpolation_.isTimoshenko())
+        throw ProblemError("shear ratios belong to the Timoshenko interpolation only");
+    if (ratios.size() != static_cast<std::size_t>(mesh_->elementCount()))
+        throw ProblemError("shear ratios for " + std::to_string(ratios.size()) + " elements were given to a mesh of " +
+                           std::to_string(mesh_->elementCount()));
+    shearRatios_ = std::make_shared<const LargeVector<double>>(std::move(ratios));
+}
+
+double Discretisation::shearRatio(int e) const
+{
+    if (!shearRatios_)
+        throw ProblemError("the Timoshenko discretisation has no shear ratios EI / (kappa G A) yet: they come from the "
+                           "weak form, so take the discretisation of a Model");
+    return (*shearRatios_)[e];
+}
+
+bool Discretisation::uniformShearRatio() const
+{
+    if (!shearRatios_)
+        return true;
+    const LargeVector<double>& ratios = *shearRatios_;
+    return std::all_of(ratios.begin(), ratios.end(), [&](double g) { return g == ratios.front(); });
 }
 
 } // namespace fem1d

@@ -66,6 +66,47 @@ Term Bending(Coefficient EI)
     Term term = Known("bending", Role::Stiffness, RigidMotions::Lines, 2, Integrand::Product::CurvatureCurvature,
                       std::move(EI));
     term.positive = true;
+    term.nature = Term::Nature::Bending;
+    return term;
+}
+
+namespace
+{
+
+constexpr int kRotation = 1;
+
+} // namespace
+
+Term TimoshenkoBending(Coefficient EI)
+{
+    Term term =
+        Known("bending", Role::Stiffness, RigidMotions::Lines, 1, Integrand::Product::SlopeSlope, std::move(EI));
+    term.positive = true;
+    term.nature = Term::Nature::Bending;
+    return term.on(kRotation);
+}
+
+Term Shear(Coefficient kappaGA)
+{
+    Term term =
+        Known("shear", Role::Stiffness, RigidMotions::Lines, 1, Integrand::Product::ShearStrain, std::move(kappaGA));
+    term.positive = true;
+    term.nature = Term::Nature::Shear;
+    return term;
+}
+
+Term RotaryInertia(Coefficient rhoI)
+{
+    Term term =
+        Known("rotary inertia", Role::Mass, RigidMotions::None, 0, Integrand::Product::ValueValue, std::move(rhoI));
+    return term.on(kRotation);
+}
+
+Term AxialForce(Coefficient N)
+{
+    Term term =
+        Known("axial force", Role::Stiffness, RigidMotions::Constants, 1, Integrand::Product::SlopeSlope, std::move(N));
+    term.nature = Term::Nature::AxialForce;
     return term;
 }
 

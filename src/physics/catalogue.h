@@ -36,6 +36,30 @@ Term Source(Coefficient f, TimeFunction g = {});
 // q v into the load: a distributed load q on a beam; with a time function, q g(t).
 Term Load(Coefficient q, TimeFunction g = {});
 
+// The Timoshenko beam, on Interpolation::Timoshenko()'s fields w (0) and
+// theta (1), the rotation of the sections; Foundation, Mass and Load act on
+// w as they do on a Hermite beam.
+//
+// EI theta' psi': (EI theta')' in the rotation's equation. Spares the
+// beam's rigid motions (w = a + b x, theta = b); EI must stay positive.
+Term TimoshenkoBending(Coefficient EI);
+// kappa G A (w' - theta)(v' - psi), the shear strain's energy:
+// -(kappa G A (w' - theta))' in the deflection's equation and
+// -kappa G A (w' - theta) in the rotation's. The product of the trial and
+// test functions' shear strains, each taken whole (on a thin element they
+// are far smaller than w' and theta, whose separate products would lose
+// them to rounding); spares the rigid motions; kappa G A must stay positive.
+Term Shear(Coefficient kappaGA);
+// rhoI theta psi into the mass matrix: the rotary inertia of the sections.
+Term RotaryInertia(Coefficient rhoI);
+
+// N w' v': the geometric stiffness of an axial force N (tension positive)
+// on a beam's deflection, -(N w')' in its equation, in either beam theory
+// (on the slope of w: for a Timoshenko column, Engesser's buckling load).
+// Spares the translations. Compression (N < 0) lowers the stiffness, and
+// SolveBuckling finds the factors of N at which it vanishes.
+Term AxialForce(Coefficient N);
+
 // The user's own terms, named for messages. A stiffness term may declare
 // the rigid motions it spares; that is checked on every element (its
 // matrix times each motion must vanish to rounding). On a discretisation
@@ -45,6 +69,14 @@ Term Stiffness(std::string name, BilinearFunction integrand, RigidMotions spares
 Term Mass(std::string name, BilinearFunction integrand);
 // Load terms see the test function's value and first derivative.
 Term Load(std::string name, LinearFunction integrand);
+
+// Any term goes between the test function of one field and the trial
+// function of another with Term::between, and several make one with
+// Term::add: on the fields u (0) and v (1),
+//
+//     terms::Reaction(c).add(terms::Reaction(-c).between(0, 1))
+//
+// is c (u - v) in u's equation.
 
 } // namespace fem1d::terms
 

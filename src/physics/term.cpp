@@ -1,7 +1,11 @@
 #include "physics/term.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+
+#include "support/problemerror.h"
 
 namespace fem1d
 {
@@ -84,14 +88,66 @@ Term& Term::withTangent(BilinearFunction function)
 
 bool Term::dependsOnSolution(const Point& probe) const
 {
-    return tangent.has_value() || ReadsSolution(integrand, probe);
+    if (tangent.has_value() || ReadsSolution(integrand, probe))
+        return true;
+    for (const Integrand& part : coupled)
+        if (ReadsSolution(part, probe))
+            return true;
+    return false;
 }
 
-bool Term::isZero() const
+namespace
+{
+
+bool IsZero(const Integrand& integrand)
 {
     const Integrand::Product product = integrand.product;
     return product != Integrand::Product::Bilinear && product != Integrand::Product::Linear &&
-           integrand.coefficient.isZero() && !tangent.has_value();
+           integrand.coefficient.isZero();
+}
+
+} // namespace
+
+bool Term::isZero() const
+{
+    if (!IsZero(integrand) || tangent.has_value())
+        return false;
+    for (const Integrand& part : coupled)
+        if (!IsZero(part))
+            return false;
+    return true;
+}
+
+Term& Term::between(int testField, int trialField)
+{
+    if (testField < 0 || trialField < 0)
+        throw ProblemError("the term '" + name + "' was put between fields " + std::to_string(testField) + " and " +
+                           std::to_string(trialField) + ": fields are numbered from 0");
+    if (!coupled.empty())
+        throw ProblemError("the term '" + name +
+                           "' spans several pairs of fields already: put its parts between fields before adding them");
+    integrand.testField = testField;
+    integrand.trialField = role == Role::Load ? 0 : trialField;
+    if (tangent)
+    {
+        tangent->testField = testField;
+        tangent->trialField = trialField;
+    }
+    return *this;
+}
+
+Term& Term::add(const Term& other)
+{
+    if (other.role != role)
+        throw ProblemError("the term '" + other.name + "' cannot be added to '" + name +
+                           "': a term's integrands all go to the same place (stiffness, mass or load)");
+    if (tangent || other.tangent)
+        throw ProblemError("the term '" + (tangent ? name : other.name) +
+                           "' depends on the solution through a tangent: a term of several integrands has none");
+    coupled.push_back(other.integrand);
+    coupled.insert(coupled.end(), other.coupled.begin(), other.coupled.end());
+    derivatives = std::max(derivatives, other.derivatives);
+    return *this;
 }
 
 } // namespace fem1d

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "physics/coefficient.h"
 #include "physics/point.h"
@@ -39,7 +40,10 @@ using BilinearFunction = std::function<double(const Point&, const Shape& trial, 
 using LinearFunction = std::function<double(const Point&, const Shape& test)>;
 
 // What is integrated: a coefficient times a product the catalogue knows
-// (evaluated without a call per product), or a function of the user's.
+// (evaluated without a call per product), or a function of the user's,
+// between the test function of one field and the trial function of
+// another (both 0 on a discretisation of one field; a load has a test
+// function only).
 struct Integrand
 {
     enum class Product
@@ -49,6 +53,7 @@ struct Integrand
         ValueSlope,         // c u v'
         SlopeSlope,         // c u' v'
         CurvatureCurvature, // c u'' v''
+        ShearStrain,        // c (w' - theta)(v' - psi) of a beam's fields w (0) and theta (1)
         Value,              // c v (a load)
         Bilinear,           // the user's BilinearFunction
         Linear              // the user's LinearFunction
@@ -57,6 +62,8 @@ struct Integrand
     Coefficient coefficient = 0.0;
     BilinearFunction bilinear;
     LinearFunction linear;
+    int testField = 0;
+    int trialField = 0;
 };
 
 // One term of a weak form with what it knows of itself: its name (for
@@ -65,16 +72,25 @@ struct Integrand
 // between elements) and, for a term that depends on the solution, the part
 // of the Newton tangent beyond it: d/dU_j of its residual minus its own
 // matrix. Made by the functions of namespace terms (catalogue.h).
+//
+// A term over several fields is a sum of integrands, each between its own
+// pair of fields, that counts as one term: the shear of a beam,
+// kappa G A (w' - theta)(v' - psi), spares the beam's rigid motions as a
+// whole, not product by product.
 struct Term
 {
     // What the term is in the equation, for the checks that need to know
-    // (the resolution of layers); a term of the user's is Other.
+    // (the resolution of layers, the Timoshenko interpolation's shear
+    // ratio, the geometric stiffness of buckling); a term of the user's is Other.
     enum class Nature
     {
         Other,
         Diffusion,
         Convection,
-        Reaction
+        Reaction,
+        Bending,   // EI w'' v'' (Hermite), or EI theta' psi' (Timoshenko)
+        Shear,     // kappa G A (w' - theta)(v' - psi)
+        AxialForce // N w' v': the geometric stiffness of an axial force
     };
 
     std::string name;
@@ -88,9 +104,23 @@ struct Term
     // CoefficientError where it does not, on the data or on the solution.
     bool positive = false;
     Integrand integrand;
+    // The term's further integrands, between other pairs of fields.
+    std::vector<Integrand> coupled;
     std::optional<Integrand> tangent;
     // A load term's time function: its integrand times time(t) at time t.
     TimeFunction time;
+
+    // The term between fields: its test function from field test and its
+    // trial function from field trial (a load term's test function only:
+    // on(field)). For a term of one integrand (and its tangent); a
+    // ProblemError for a field below 0 or a term that already spans several.
+    Term& between(int testField, int trialField);
+    Term& on(int field) { return between(field, field); }
+    // Adds the integrands of another term of the same role to this one:
+    // one term, of this one's name, spared motions and positive
+    // coefficient, summed over both. A ProblemError for terms of different
+    // roles or a term with a tangent (the sum's tangent would be ambiguous).
+    Term& add(const Term& other);
 
     // The user's tangent of a stiffness term that depends on the solution
     // (Point::u, Point::dudx): the integrand of d/dU_j of the term's

@@ -5,6 +5,7 @@
 #include "gausslegendre.h"
 #include "hermitianfunction.h"
 #include "lagrangianfunction.h"
+#include "mesh/elementfunctions.h"
 #include "support/numbertext.h"
 #include "support/problemerror.h"
 
@@ -14,11 +15,23 @@ namespace fem1d
 namespace
 {
 
-std::shared_ptr<ShapeFunction> NewShape(const Interpolation& interpolation, TNT::Array1D<double> points, double length)
+std::shared_ptr<ShapeFunction> NewShape(const Discretisation& discretisation, TNT::Array1D<double> points,
+                                        double length)
 {
-    if (interpolation.isHermite())
+    const Interpolation& interpolation = discretisation.interpolation();
+    if (interpolation.isHermite() || discretisation.fieldCount() > 1)
         return std::make_shared<HermitianFunction>(3, points, length);
     return std::make_shared<LagrangianFunction>(interpolation.order(), points, length);
+}
+
+double Derivative(ShapeFunction& shape, int k, double xi, double h, int order)
+{
+    switch (order)
+    {
+    case 0: return shape.Psi(k, xi, h);
+    case 1: return shape.dPsi(k, xi, h);
+    default: return shape.d2Psi(k, xi, h);
+    }
 }
 
 constexpr int kNormPoints = 10;
@@ -46,7 +59,7 @@ template <class F> long double IntegralOfSquare(const Mesh& mesh, int points, F 
 
 FieldSolution::FieldSolution(Discretisation discretisation, LargeVector<double> unknowns)
     : discretisation_(std::move(discretisation)), unknowns_(std::move(unknowns)),
-      shape_(NewShape(discretisation_.interpolation(), TNT::Array1D<double>(1, 0.0), 1.0))
+      shape_(NewShape(discretisation_, TNT::Array1D<double>(1, 0.0), 1.0))
 {
     if (unknowns_.size() != static_cast<std::size_t>(discretisation_.unknownCount()))
         throw ProblemError("a field of " + std::to_string(discretisation_.unknownCount()) + " unknowns was given " +
@@ -75,20 +88,39 @@ double FieldSolution::evaluateIn(int e, double x, int order) const
     const double length = mesh.elementLength(e);
     double xi = 2.0 * (x - start) / length - 1.0;
     double h = length;
+    if (discretisation_.fieldCount() > 1)
+        return evaluateCombined(e, xi, h, order);
     const int N = discretisation_.interpolation().nodeCount();
     long double sum = 0.0L;
     for (int k = 0; k < N; ++k)
     {
-        double psi = 0.0;
-        switch (order)
-        {
-        case 0: psi = shape_->Psi(k, xi, h); break;
-        case 1: psi = shape_->dPsi(k, xi, h); break;
-        default: psi = shape_->d2Psi(k, xi, h); break;
-        }
+        const double psi = Derivative(*shape_, k, xi, h, order);
         sum += static_cast<long double>(discretisation_.sign(k) * psi) * unknowns_[discretisation_.unknown(e, k)];
     }
     return static_cast<double>(sum);
+}
+
+double FieldSolution::evaluateCombined(int e, double xi, double length, int order) const
+{
+    const ElementFunctions functions = FunctionsOf(discretisation_, e);
+    double u[ElementFunctions::kUnknowns], hermite[ElementFunctions::kUnknowns];
+    for (int k = 0; k < ElementFunctions::kUnknowns; ++k)
+        u[k] = unknowns_[discretisation_.unknown(e, k)];
+    functions.combine(field_, u, hermite);
+    long double sum = 0.0L;
+    for (int m = 0; m < ElementFunctions::kUnknowns; ++m)
+        sum += static_cast<long double>(Derivative(*shape_, m, xi, length, order)) * hermite[m];
+    return static_cast<double>(sum);
+}
+
+FieldSolution FieldSolution::field(int f) const
+{
+    if (f < 0 || f >= discretisation_.fieldCount())
+        throw ProblemError("the solution has no field " + std::to_string(f) + ": its discretisation has " +
+                           std::to_string(discretisation_.fieldCount()) + " (numbered from 0)");
+    FieldSolution view = *this;
+    view.field_ = f;
+    return view;
 }
 
 double FieldSolution::l2Error(const std::function<double(double)>& exact) const { return errorNorm(exact, 0); }

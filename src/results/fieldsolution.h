@@ -13,7 +13,10 @@ namespace fem1d
 
 // A finite element field: the global unknowns on a discretisation, with the
 // field and its derivatives at any x and its error norms against a caller's
-// exact function. Slope unknowns are dw/dx.
+// exact function. Slope unknowns are dw/dx. On a discretisation of several
+// fields it holds all their unknowns and evaluates one of them (the first,
+// unless chosen with field()): a Timoshenko solution is w, and its
+// field(1) theta.
 class FieldSolution
 {
 public:
@@ -22,6 +25,10 @@ public:
 
     const Discretisation& discretisation() const { return discretisation_; }
     const LargeVector<double>& unknowns() const { return unknowns_; }
+    // The same unknowns evaluating field f of the discretisation (a
+    // ProblemError for a field it does not have); which one this evaluates.
+    FieldSolution field(int f) const;
+    int fieldIndex() const { return field_; }
 
     // u, du/dx and d2u/dx2 at x in the domain, from the element that holds x
     // (the left one at a node shared by two). A ProblemError outside the domain.
@@ -43,6 +50,10 @@ private:
     Discretisation discretisation_;
     LargeVector<double> unknowns_;
     std::shared_ptr<ShapeFunction> shape_; // evaluates the element functions anywhere
+    int field_ = 0;
+
+    // Field field_ on element e's Hermite functions (several fields).
+    double evaluateCombined(int e, double xi, double length, int order) const;
 
     double evaluate(double x, int order) const;
     double errorNorm(const std::function<double(double)>& exact, int order) const;

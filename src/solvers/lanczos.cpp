@@ -37,14 +37,29 @@ struct Arnoldi
     a_int iparam[11] = {1, 0, 100, 1, 0, 0, 3, 0, 0, 0, 0};
     a_int ipntr[14] = {};
     a_int ido = 0, info = 1; // info 1: start from residual
+    const char* which = "LM";
 
-    Arnoldi(int size, int wanted)
+    // Mode 3, shift-invert, by default; mode 2 for the inverse iteration of buckling.
+    Arnoldi(int size, int wanted, int mode = 3)
         : n(size), modes(wanted), vectors(std::min(size, std::max(2 * wanted + 1, 20))),
           workLength(vectors * (vectors + 8)), residual(StartVector(size)), v(static_cast<std::size_t>(size) * vectors),
           workd(3 * static_cast<std::size_t>(size)), workl(workLength)
     {
+        iparam[6] = mode;
+        if (mode == 2)
+            which = "SA";
     }
 };
+
+void CheckConverged(const Arnoldi& a)
+{
+    if (a.info == 1)
+        throw ProblemError("the Lanczos eigensolver did not converge in " + std::to_string(a.iparam[2]) +
+                           " restarts; " + std::to_string(a.iparam[4]) + " of the " + std::to_string(a.modes) +
+                           " modes converged");
+    if (a.info != 0)
+        throw ProblemError("the Lanczos eigensolver failed (ARPACK dsaupd, info " + std::to_string(a.info) + ")");
+}
 
 // ARPACK's reverse communication: each request is a product with M or a
 // solve with K - sigma M, until it has converged or failed.
@@ -53,8 +68,8 @@ template <class T> void Iterate(Arnoldi& a, const FreeSystem<T>& system, Shifted
     for (;;)
     {
         CheckLapackArguments("the Lanczos eigensolver");
-        dsaupd_c(&a.ido, "G", a.n, "LM", a.modes, 0.0, a.residual.data(), a.vectors, a.v.data(), a.n, a.iparam, a.ipntr,
-                 a.workd.data(), a.workl.data(), a.workLength, &a.info);
+        dsaupd_c(&a.ido, "G", a.n, a.which, a.modes, 0.0, a.residual.data(), a.vectors, a.v.data(), a.n, a.iparam,
+                 a.ipntr, a.workd.data(), a.workl.data(), a.workLength, &a.info);
         double* x = a.workd.data() + a.ipntr[0] - 1;
         double* y = a.workd.data() + a.ipntr[1] - 1;
         if (a.ido == -1) // y = (K - sigma M)^-1 M x
@@ -73,20 +88,45 @@ template <class T> void Iterate(Arnoldi& a, const FreeSystem<T>& system, Shifted
         else
             break;
     }
-    if (a.info == 1)
-        throw ProblemError("the Lanczos eigensolver did not converge in " + std::to_string(a.iparam[2]) +
-                           " restarts; " + std::to_string(a.iparam[4]) + " of the " + std::to_string(a.modes) +
-                           " modes converged");
-    if (a.info != 0)
-        throw ProblemError("the Lanczos eigensolver failed (ARPACK dsaupd, info " + std::to_string(a.info) + ")");
+    CheckConverged(a);
+}
+
+// Mode 2 of a buckling problem: OP = K^-1 M, whose products ARPACK asks
+// for with x overwritten by M x, and B = K.
+template <class T> void IterateInverse(Arnoldi& a, const FreeSystem<T>& system, ShiftedSolves& solves)
+{
+    LargeVector<T> product(static_cast<std::size_t>(a.n));
+    for (;;)
+    {
+        CheckLapackArguments("the Lanczos eigensolver");
+        dsaupd_c(&a.ido, "G", a.n, a.which, a.modes, 0.0, a.residual.data(), a.vectors, a.v.data(), a.n, a.iparam,
+                 a.ipntr, a.workd.data(), a.workl.data(), a.workLength, &a.info);
+        double* x = a.workd.data() + a.ipntr[0] - 1;
+        double* y = a.workd.data() + a.ipntr[1] - 1;
+        if (a.ido == -1 || a.ido == 1) // x = M x, y = K^-1 x
+        {
+            system.M.Multiply(x, y);
+            std::copy(y, y + a.n, x);
+            solves.solve(y);
+        }
+        else if (a.ido == 2) // y = K x
+        {
+            system.K.Multiply(x, product.data());
+            for (int i = 0; i < a.n; ++i)
+                y[i] = ToDouble(product[i]);
+        }
+        else
+            break;
+    }
+    CheckConverged(a);
 }
 
 Eigenpairs Extract(Arnoldi& a, double sigma)
 {
     Eigenpairs pairs{std::vector<double>(a.modes), std::vector<double>(static_cast<std::size_t>(a.n) * a.modes)};
     std::vector<a_int> select(a.vectors, 1);
-    dseupd_c(1, "A", select.data(), pairs.values.data(), pairs.vectors.data(), a.n, sigma, "G", a.n, "LM", a.modes, 0.0,
-             a.residual.data(), a.vectors, a.v.data(), a.n, a.iparam, a.ipntr, a.workd.data(), a.workl.data(),
+    dseupd_c(1, "A", select.data(), pairs.values.data(), pairs.vectors.data(), a.n, sigma, "G", a.n, a.which, a.modes,
+             0.0, a.residual.data(), a.vectors, a.v.data(), a.n, a.iparam, a.ipntr, a.workd.data(), a.workl.data(),
              a.workLength, &a.info);
     if (a.info != 0)
         throw ProblemError("the Lanczos eigensolver failed (ARPACK dseupd, info " + std::to_string(a.info) + ")");
@@ -107,5 +147,18 @@ template <class T> Eigenpairs SolveLanczos(const FreeSystem<T>& system, int mode
 
 template Eigenpairs SolveLanczos(const FreeSystem<double>&, int, double, ShiftedSolves&);
 template Eigenpairs SolveLanczos(const FreeSystem<Extended>&, int, double, ShiftedSolves&);
+
+template <class T> Eigenpairs SolveLanczosInverse(const FreeSystem<T>& system, int modes, ShiftedSolves& solves)
+{
+    Arnoldi arnoldi(system.K.size(), modes, 2);
+    ClearLapackArgumentError();
+    IterateInverse(arnoldi, system, solves);
+    Eigenpairs pairs = Extract(arnoldi, 0.0);
+    CheckLapackArguments("the Lanczos eigensolver");
+    return pairs;
+}
+
+template Eigenpairs SolveLanczosInverse(const FreeSystem<double>&, int, ShiftedSolves&);
+template Eigenpairs SolveLanczosInverse(const FreeSystem<Extended>&, int, ShiftedSolves&);
 
 } // namespace fem1d

@@ -2,10 +2,12 @@
 
 #include <cfloat>
 #include <cmath>
+#include <type_traits>
 
 #include "assembly/applyconditions.h"
 #include "assembly/assembler.h"
 #include "linalg/vectornorms.h"
+#include "solvers/bucklingcheck.h"
 #include "solvers/refinedsolver.h"
 #include "solvers/solvesupport.h"
 #include "solvers/systemfactorisation.h"
@@ -24,6 +26,7 @@ template <class S> struct System
     LargeVector<S> F;
     std::unique_ptr<PrescribedRows<S>> rows;
     double unprojectedNorm; // see Assembler::unprojectedNorm
+    LargeVector<double> elementLoads; // the terms' load, for the residuals of a double solve
 };
 
 template <class S> System<S> AssembleSystem(const Model& model)
@@ -31,13 +34,15 @@ template <class S> System<S> AssembleSystem(const Model& model)
     const Discretisation& discretisation = model.discretisation();
     const Conditions& conditions = model.conditions();
     const int n = discretisation.unknownCount();
-    System<S> system{BandMatrix<S>(n, discretisation.halfBandwidth()), Zeros<S>(n), nullptr, 0.0};
+    System<S> system{BandMatrix<S>(n, discretisation.halfBandwidth()), Zeros<S>(n), nullptr, 0.0, {}};
     {
         Assembler assembler(discretisation, model.form());
         assembler.addStiffnessAndLoad(nullptr, system.K, system.F.data());
         assembler.requirePositiveCoefficients();
         system.unprojectedNorm = assembler.unprojectedNorm();
     }
+    if constexpr (std::is_same<S, double>::value)
+        system.elementLoads = system.F;
     AddConditionStiffness(conditions, system.K);
     AddConditionLoads(conditions, system.F.data());
     system.rows = std::make_unique<PrescribedRows<S>>(conditions, system.K, system.F.data());
@@ -45,27 +50,30 @@ template <class S> System<S> AssembleSystem(const Model& model)
 }
 
 // Refines a double solution with residuals summed element by element in
-// difference form (Assembler::addResidual), which are accurate where the
+// difference form (Assembler::addLinearResidual), which are accurate where the
 // assembled matrix's products would cancel: the solution then carries the
 // rounding of the elements, not the condition number of the system. Returns
 // the relative size of each correction.
 struct Refinement
 {
     std::vector<double> corrections; // relative sizes
+    double next;                     // the size the next correction would have
     double sparingDefect;            // Assembler::sparingDefect
 };
 
-Refinement RefineByElements(const Model& model, const BandFactorisation& factorisation, LargeVector<double>& U)
+Refinement RefineByElements(const Model& model, const BandFactorisation& factorisation,
+                            const LargeVector<double>& elementLoads, LargeVector<double>& U)
 {
     const Conditions& conditions = model.conditions();
     Assembler assembler(model.discretisation(), model.form());
     LargeVector<double> r(U.size());
     std::vector<double> corrections;
-    double previous = HUGE_VAL;
+    double previous = HUGE_VAL, next = 1.0;
     for (int step = 0; step < 10; ++step)
     {
-        std::fill(r.begin(), r.end(), 0.0);
-        assembler.addResidual(U.data(), r.data());
+        for (std::size_t i = 0; i < r.size(); ++i)
+            r[i] = -elementLoads[i];
+        assembler.addLinearResidual(U.data(), r.data());
         AddConditionResidual(conditions, U.data(), r.data());
         for (const Conditions::Prescribed& condition : conditions.prescribed())
             r[condition.unknown] = 0.0;
@@ -76,11 +84,14 @@ Refinement RefineByElements(const Model& model, const BandFactorisation& factori
         for (std::size_t i = 0; i < U.size(); ++i)
             U[i] -= r[i];
         corrections.push_back(size > 0.0 ? change / size : 0.0);
-        if (change <= DBL_EPSILON * size)
+        // Corrections shrink by a rate about the same each step: where the
+        // next one would fall below the rounding of U, its step is saved.
+        next = previous < HUGE_VAL ? corrections.back() * change / previous : corrections.back();
+        if (change <= DBL_EPSILON * size || next <= DBL_EPSILON)
             break;
         previous = change;
     }
-    return {corrections, assembler.sparingDefect()};
+    return {corrections, next, assembler.sparingDefect()};
 }
 
 StaticSolution SolveLinearDouble(const Model& model, const SolverSettings& settings)
@@ -93,25 +104,26 @@ StaticSolution SolveLinearDouble(const Model& model, const SolverSettings& setti
     const double loadSize = MaximumMagnitude(U.data(), U.size());
     factorisation.Solve(U.data());
     CheckFinite(discretisation, U.data());
-    const Refinement refinement = RefineByElements(model, factorisation, U);
+    const Refinement refinement = RefineByElements(model, factorisation, system.elementLoads, U);
     const std::vector<double>& corrections = refinement.corrections;
     CheckFinite(discretisation, U.data());
 
     Accuracy accuracy;
-    const double condition =
-        std::max(ConditionLowerBound(factorisation, MaximumMagnitude(U.data(), U.size()), loadSize),
-                 factorisation.conditionEstimate());
     // Corrections that shrank to rounding vouch for the solution of the
     // elements as rounded, whose rounding of the rigid motions they spare
     // adds up alike over a mesh of alike elements; otherwise the condition
     // of the system bounds the error.
-    const bool refined = !corrections.empty() && corrections.back() <= 1e3 * DBL_EPSILON;
+    const bool refined = !corrections.empty() && refinement.next <= 1e3 * DBL_EPSILON;
     // (and the rounding of the residuals, a random walk over the unknowns).
     const double elements = model.discretisation().mesh().elementCount();
     const double walk = DBL_EPSILON * std::sqrt(static_cast<double>(U.size()));
+    const auto condition = [&] {
+        return std::max(ConditionLowerBound(factorisation, MaximumMagnitude(U.data(), U.size()), loadSize),
+                        factorisation.conditionEstimate());
+    };
     accuracy.errorEstimate =
-        std::min(1.0, refined ? std::max({walk, 4 * corrections.back(), elements * refinement.sparingDefect})
-                              : DBL_EPSILON * condition);
+        std::min(1.0, refined ? std::max({walk, 4 * refinement.next, elements * refinement.sparingDefect})
+                              : DBL_EPSILON * condition());
     accuracy.corrections = corrections;
     accuracy.warning = AccuracyWarning(accuracy, settings.accuracy);
     std::vector<Reaction> reactions = MakeReactions(model, system.rows->Reactions(U.data()));
@@ -174,6 +186,7 @@ StaticSolution SolveLinearStatic(const Model& model, const SolverSettings& setti
     RequireStiffness(model);
     RequireLinear(model);
     RequireNoTimeFunctions(model);
+    RequireBelowBuckling(model, settings);
     if (settings.arithmetic == Arithmetic::Double)
         return SolveLinearDouble(model, settings);
     return NeedsQuadExtended(model.discretisation()) ? SolveLinearExtended<QuadExtended>(model, settings)

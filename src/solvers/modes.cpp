@@ -11,6 +11,7 @@
 #include "assembly/assembler.h"
 #include "linalg/bandfactorisation.h"
 #include "precision/extended.h"
+#include "solvers/bucklingcheck.h"
 #include "solvers/eigensystem.h"
 #include "solvers/lanczos.h"
 #include "solvers/pairrefinement.h"
@@ -166,6 +167,7 @@ ModalSolution SolveModes(const Model& model, int modes, const SolverSettings& se
         throw ProblemError("the mass matrix is not positive definite: the weak form has no mass term (or only zero "
                            "ones), and a modal analysis needs one (terms::Mass)");
     RequireLinear(model);
+    RequireBelowBuckling(model, settings);
     return settings.arithmetic == Arithmetic::Double ? SolveModesIn<double>(model, modes, settings)
                                                      : SolveModesIn<Extended>(model, modes, settings);
 }

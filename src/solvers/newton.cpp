@@ -8,6 +8,7 @@
 #include "assembly/applyconditions.h"
 #include "assembly/assembler.h"
 #include "linalg/vectornorms.h"
+#include "solvers/bucklingcheck.h"
 #include "solvers/solvesupport.h"
 #include "solvers/systemfactorisation.h"
 #include "support/numbertext.h"
@@ -242,6 +243,7 @@ StaticSolution SolveNewton(const Model& model, const NewtonSettings& settings)
 {
     RequireStiffness(model);
     RequireNoTimeFunctions(model);
+    RequireBelowBuckling(model, settings.solver);
     return settings.solver.arithmetic == Arithmetic::Double ? NewtonIteration<double>(model, settings).run()
                                                             : NewtonIteration<Extended>(model, settings).run();
 }

@@ -1,8 +1,10 @@
 #include "support/largevector.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace fem1d
 {
@@ -31,5 +33,14 @@ void* AllocateLarge(std::size_t bytes)
 }
 
 void FreeLarge(void* block) noexcept { std::free(block); }
+
+void ReleasePages(void* begin, void* end) noexcept
+{
+    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) / page * page;
+    const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(end) / page * page;
+    if (first < last)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED); // advice: a refusal keeps them
+}
 
 } // namespace fem1d

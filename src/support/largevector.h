@@ -15,6 +15,10 @@ namespace fem1d
 // MiB. std::bad_alloc when there is none.
 void* AllocateLarge(std::size_t bytes);
 void FreeLarge(void* block) noexcept;
+// Gives the whole pages of [begin, end) back to the system: an array whose
+// tail is no longer read (e.g. a matrix compacted in place) stops counting
+// towards the process's memory. The bytes there read as zero afterwards.
+void ReleasePages(void* begin, void* end) noexcept;
 
 template <class T> class HugePageAllocator
 {

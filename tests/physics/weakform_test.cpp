@@ -111,7 +111,9 @@ const Misuse kMisuses[] = {
      "the term 'my reaction' is declared to spare the constants but does not"},
     // Beam physics on Lagrange elements: slopes jump between elements.
     {"BendingOnLagrange",
-     [] { Cantilever(WeakForm{terms::Bending(1.0), terms::Load(-1.0)}, Interpolation::Lagrange(3)); },
+     [] {
+         Cantilever(WeakForm{terms::Bending(1.0), terms::Load(-1.0)}, Interpolation::Lagrange(3));
+     },
      "the term 'bending' needs second derivatives"},
     {"UserSecondDerivativesOnLagrange",
      []
@@ -153,10 +155,34 @@ const Misuse kMisuses[] = {
          SolveLinearStatic(model);
      },
      "the term 'diffusion' depends on the solution, which a linear solve takes as zero: solve with SolveNewton"},
+    // Terms between fields: fields that exist, one pair to a term's part,
+    // parts of one role, no tangent to split.
+    {"TermOnAFieldTheDiscretisationLacks",
+     []
+     { Model(Discretisation(Mesh(0.0, 1.0, 4), Interpolation::Lagrange(1)), WeakForm{terms::Diffusion(1.0).on(1)}); },
+     "the term 'diffusion' acts on field 1, which the discretisation does not have"},
+    {"NegativeField", [] { terms::Diffusion(1.0).between(-1, 0); }, "fields are numbered from 0"},
+    {"BetweenAfterAdding", [] { terms::Reaction(1.0).add(terms::Reaction(2.0)).between(0, 1); },
+     "spans several pairs of fields already"},
+    {"AddingAcrossRoles", [] { terms::Reaction(1.0).add(terms::Mass(1.0)); },
+     "a term's integrands all go to the same place"},
+    {"AddingToATangent", [] { terms::NonlinearDiffusion(1.0, 1.0).add(terms::Reaction(1.0)); },
+     "the term 'nonlinear diffusion' depends on the solution through a tangent"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, WeakFormMisuse, ::testing::ValuesIn(kMisuses),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// A term of several integrands is zero only where all of them are, and
+// counts as one term.
+TEST(WeakForm, TermsOfSeveralIntegrandsAreOneTerm)
+{
+    EXPECT_TRUE(WeakForm{terms::Reaction(0.0).add(terms::Reaction(0.0).between(0, 1))}.terms().empty());
+    const WeakForm form{terms::Reaction(0.0).add(terms::Reaction(2.0).between(0, 1))};
+    ASSERT_EQ(form.terms().size(), 1u);
+    EXPECT_EQ(form.terms()[0].coupled.size(), 1u);
+    EXPECT_EQ(form.terms()[0].coupled[0].trialField, 1);
+}
 
 // -(a(u) u')' = 0 with a = 1 + u^2 given as a user's stiffness with its
 // tangent: u(0) = 0, u(1) = 1 gives u + u^3/3 = 4x/3, and Newton's residuals

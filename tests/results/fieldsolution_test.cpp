@@ -75,6 +75,34 @@ TEST(FieldSolution, OutsideTheDomainIsAnError)
     const Discretisation d(Mesh(0.0, 1.0, 2), Interpolation::Lagrange(1));
     const FieldSolution field(d, LargeVector<double>(3, 0.0));
     EXPECT_THROW(field.value(1.5), ProblemError);
+    EXPECT_THROW(field.field(1), ProblemError);
+}
+
+// Two linear fields hold each node's unknowns together; each field
+// evaluates its own, linear between the nodes.
+TEST(FieldSolution, EachFieldEvaluatesItsOwnUnknowns)
+{
+    const Discretisation d(Mesh(-1.0, 2.0, 3), Interpolation::Lagrange(1), {"u", "v"});
+    LargeVector<double> U(8);
+    for (int node = 0; node < 4; ++node)
+    {
+        const double x = -1.0 + node;
+        U[2 * node] = 3 * x - 1; // u
+        U[2 * node + 1] = 2 - x; // v
+    }
+    const FieldSolution u(d, std::move(U));
+    const FieldSolution v = u.field(1);
+    EXPECT_EQ(u.fieldIndex(), 0);
+    EXPECT_EQ(v.fieldIndex(), 1);
+    for (double x : {-1.0, -0.3, 0.5, 1.7, 2.0})
+    {
+        EXPECT_NEAR(u.value(x), 3 * x - 1, 1e-14) << x;
+        EXPECT_NEAR(v.value(x), 2 - x, 1e-14) << x;
+        EXPECT_NEAR(u.derivative(x), 3.0, 1e-13) << x;
+        EXPECT_NEAR(v.derivative(x), -1.0, 1e-13) << x;
+        EXPECT_NEAR(v.secondDerivative(x), 0.0, 1e-12) << x;
+    }
+    EXPECT_NEAR(v.l2Error([](double x) { return 2 - x; }), 0.0, 1e-14);
 }
 
 } // namespace

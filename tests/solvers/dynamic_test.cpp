@@ -218,7 +218,7 @@ TEST(StabilityLimit, ConditionalNewmarkRefusesAStepAboveItsLimit)
     s.steps = 100;
     const double limit = 1.0 / std::sqrt((0.25 - 0.1) * 12.0 * 400.0);
     s.endTime = 100 * 1.001 * limit;
-    ExpectProblemError([&] { SolveDynamic(model, s, nullptr); }, "is above the stability limit 0.0372677");
+    ExpectProblemError([&] { SolveDynamic(model, s, nullptr); }, "is above the stability limit 0.0372678 of Newmark");
     s.endTime = 100 * 0.999 * limit;
     EXPECT_NEAR(SolveDynamic(model, s, nullptr).stabilityLimit, limit, 1e-12 * limit);
 }

@@ -224,7 +224,7 @@ TEST(StabilityLimit, ExplicitStepAboveTheLimitIsRefusedBelowItTaken)
     s.scheme = TimeScheme::Theta(0.0);
     s.steps = 100;
     s.endTime = 100 * 1.001 * 2.0 / (12.0 * 40 * 40); // just above 2 / (12 / h^2)
-    ExpectProblemError([&] { SolveTransient(model, s, nullptr); }, "is above the stability limit 0.000104166");
+    ExpectProblemError([&] { SolveTransient(model, s, nullptr); }, "is above the stability limit 0.000104167 of theta = 0");
     s.endTime = 100 * 0.999 * 2.0 / (12.0 * 40 * 40);
     const TransientSummary summary = SolveTransient(model, s, nullptr);
     EXPECT_GE(summary.eigenvalueBound, largest);

@@ -64,7 +64,8 @@ protected:
         for (char& c : name)
             if (c == '/')
                 c = '_';
-        dir = fs::path(::testing::TempDir()) / ("fem1d-" + name);
+        // The process in the name: two test runs at once keep apart.
+        dir = fs::path(::testing::TempDir()) / ("fem1d-" + name + "-" + std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "output/gnuplotrun.h"
 
 using namespace fem1d::app;
@@ -20,7 +22,7 @@ TEST(GnuplotRun, SystemBackquotesAndPipesStartNothing)
     const std::string gnuplot = FindGnuplot();
     if (gnuplot.empty())
         GTEST_SKIP() << "gnuplot is not installed";
-    const fs::path marks = fs::path(::testing::TempDir()) / "fem1d-gnuplotrun-marks";
+    const fs::path marks = fs::path(::testing::TempDir()) / ("fem1d-gnuplotrun-marks-" + std::to_string(getpid()));
     fs::remove_all(marks);
     fs::create_directories(marks);
     const std::string m = marks.string();
@@ -55,7 +57,7 @@ TEST(GnuplotRun, SystemBackquotesAndPipesStartNothing)
 
 TEST(GnuplotRun, ItsDirectoryGoesWithIt)
 {
-    const fs::path root = fs::path(::testing::TempDir()) / "fem1d-gnuplotrun-root";
+    const fs::path root = fs::path(::testing::TempDir()) / ("fem1d-gnuplotrun-root-" + std::to_string(getpid()));
     fs::remove_all(root);
     fs::create_directories(root);
     setenv("TMPDIR", root.c_str(), 1);

@@ -88,4 +88,5 @@ quietly cmake --build "$WORK_DIR/consumer"
 beam_output="$("$WORK_DIR/consumer/beam")"
 head -n 2 <<<"$beam_output"
 "$WORK_DIR/consumer/bar"
+"$WORK_DIR/consumer/slab" | tail -n 2
 echo "consumer: built against the installed package and ran"

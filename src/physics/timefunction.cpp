@@ -77,8 +77,8 @@ TimeFunction TimeFunction::Table(std::vector<std::pair<double, double>> points)
         RequireFinite("table time", points[i].first);
         RequireFinite("table value", points[i].second);
         if (i > 0 && !(points[i - 1].first < points[i].first))
-            throw ProblemError("a table's times must ascend strictly: " + NumberText(points[i].first) +
-                               " follows " + NumberText(points[i - 1].first));
+            throw ProblemError("a table's times must ascend strictly: " + NumberText(points[i].first) + " follows " +
+                               NumberText(points[i - 1].first));
     }
     TimeFunction f;
     f.kind_ = Kind::Table;

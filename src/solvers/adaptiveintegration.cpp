@@ -53,8 +53,8 @@ Scales MeasureScales(TimeSystem& system, const TransientSettings& s, double tole
 } // namespace
 
 void IntegrateAdaptively(TimeSystem& system, const TransientSettings& s, double tolerance,
-                         const LargeVector<double>& shown, const LargeVector<double>& u0,
-                         const LargeVector<double>& v0, Observation& observation, TransientSummary& summary)
+                         const LargeVector<double>& shown, const LargeVector<double>& u0, const LargeVector<double>& v0,
+                         Observation& observation, TransientSummary& summary)
 {
     const bool second = system.isSecondOrder();
     const Scales scales = MeasureScales(system, s, tolerance, u0, v0);

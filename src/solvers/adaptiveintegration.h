@@ -18,8 +18,8 @@ namespace fem1d
 // between the output times (trapezoidal sums: a quadrature, not an
 // identity of the integrator).
 void IntegrateAdaptively(TimeSystem& system, const TransientSettings& settings, double tolerance,
-                         const LargeVector<double>& shown, const LargeVector<double>& u0,
-                         const LargeVector<double>& v0, Observation& observation, TransientSummary& summary);
+                         const LargeVector<double>& shown, const LargeVector<double>& u0, const LargeVector<double>& v0,
+                         Observation& observation, TransientSummary& summary);
 
 } // namespace fem1d
 

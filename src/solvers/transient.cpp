@@ -95,9 +95,9 @@ void CheckStability(const TimeScheme& scheme, const TimeSystem& system, double s
     const bool theta = scheme.kind == TimeScheme::Kind::Theta;
     if (theta ? scheme.theta >= 0.5 : 2.0 * scheme.beta >= scheme.gamma)
         return;
-    const std::string what = theta ? "theta = " + NumberText(scheme.theta)
-                                   : "Newmark's beta = " + NumberText(scheme.beta) +
-                                         ", gamma = " + NumberText(scheme.gamma);
+    const std::string what =
+        theta ? "theta = " + NumberText(scheme.theta)
+              : "Newmark's beta = " + NumberText(scheme.beta) + ", gamma = " + NumberText(scheme.gamma);
     if (!system.isLinear() || !system.isSymmetric())
         throw ProblemError(what + " is only conditionally stable, and its stability limit is known here for a "
                                   "linear, symmetric problem only (no convection, nothing depending on the "
@@ -106,12 +106,12 @@ void CheckStability(const TimeScheme& scheme, const TimeSystem& system, double s
     summary.stabilityLimit = theta ? ThetaStabilityLimit(scheme.theta, summary.eigenvalueBound)
                                    : NewmarkStabilityLimit(scheme.beta, scheme.gamma, summary.eigenvalueBound);
     if (step > summary.stabilityLimit)
-        throw ProblemError("the step " + NumberText(step) + " is above the stability limit " +
-                           Figures(summary.stabilityLimit) + " of " + what +
-                           " (from the largest eigenvalue of M^-1 K, at most " + Figures(summary.eigenvalueBound) +
-                           "): take at least " +
-                           std::to_string(static_cast<long long>(std::ceil(step / summary.stabilityLimit * 1.0000001))) +
-                           " times as many steps, or an unconditionally stable scheme");
+        throw ProblemError(
+            "the step " + NumberText(step) + " is above the stability limit " + Figures(summary.stabilityLimit) +
+            " of " + what + " (from the largest eigenvalue of M^-1 K, at most " + Figures(summary.eigenvalueBound) +
+            "): take at least " +
+            std::to_string(static_cast<long long>(std::ceil(step / summary.stabilityLimit * 1.0000001))) +
+            " times as many steps, or an unconditionally stable scheme");
 }
 
 std::unique_ptr<FixedStepper> MakeStepper(TimeSystem& system, const TimeScheme& scheme, const TransientSettings& s,
@@ -164,8 +164,8 @@ void Observe(Observation& observation, const FixedStepper& stepper, bool second,
     const int n = stepper.step();
     const LargeVector<double>& seen = n == 0 ? shown : stepper.unknowns();
     if (second)
-        observation.secondOrder(n, stepper.time(), seen, stepper.unknowns(), stepper.velocity(),
-                                stepper.acceleration(), stepper.energy());
+        observation.secondOrder(n, stepper.time(), seen, stepper.unknowns(), stepper.velocity(), stepper.acceleration(),
+                                stepper.energy());
     else
         observation.firstOrder(n, stepper.time(), seen, stepper.unknowns());
 }

@@ -19,10 +19,10 @@ struct TimeScheme
 {
     enum class Kind
     {
-        Default,  // Theta(0.5) for first order, Newmark(0.25, 0.5) for second
-        Theta,    // first order: theta = 1 backward Euler, 1/2 Crank-Nicolson, 0 explicit
-        Newmark,  // second order
-        Adaptive  // either order: variable steps and orders, local error below the tolerance
+        Default, // Theta(0.5) for first order, Newmark(0.25, 0.5) for second
+        Theta,   // first order: theta = 1 backward Euler, 1/2 Crank-Nicolson, 0 explicit
+        Newmark, // second order
+        Adaptive // either order: variable steps and orders, local error below the tolerance
     };
     Kind kind = Kind::Default;
     double theta = 0.5;

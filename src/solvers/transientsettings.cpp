@@ -62,6 +62,10 @@ LargeVector<double> InitialField::unknownsOn(const Discretisation& discretisatio
     }
     else if (kind_ == Kind::Function)
     {
+        if (discretisation.fieldCount() > 1)
+            throw ProblemError("an initial field as a function of x is for a discretisation of one field; one of " +
+                               std::to_string(discretisation.fieldCount()) +
+                               " fields takes its initial unknowns (InitialField::Unknowns)");
         const bool hermite = discretisation.interpolation().isHermite();
         if (hermite && !slope_)
             throw ProblemError("an initial field on Hermite elements needs its slope dw/dx as well as its value");

@@ -35,18 +35,18 @@ TEST(DiscreteMode, AverageAccelerationRotatesItByItsExactAngle)
     s.endTime = 2000 * dt;
     s.initial = InitialField::Unknowns(phi);
     double largest = 0.0, drift = 0.0, energy0 = 0.0;
-    const TransientSummary summary = SolveDynamic(
-        model, s,
-        [&](const TimeState& state)
-        {
-            const double c = std::cos(state.index() * angle);
-            for (std::size_t i = 0; i < phi.size(); ++i)
-                largest = std::max(largest, std::fabs(state.unknowns()[i] - c * phi[i]));
-            const EnergyAccount& e = *state.energy();
-            if (state.index() == 0)
-                energy0 = e.kinetic + e.strain;
-            drift = std::max(drift, std::fabs(e.kinetic + e.strain - energy0) / energy0);
-        });
+    const TransientSummary summary =
+        SolveDynamic(model, s,
+                     [&](const TimeState& state)
+                     {
+                         const double c = std::cos(state.index() * angle);
+                         for (std::size_t i = 0; i < phi.size(); ++i)
+                             largest = std::max(largest, std::fabs(state.unknowns()[i] - c * phi[i]));
+                         const EnergyAccount& e = *state.energy();
+                         if (state.index() == 0)
+                             energy0 = e.kinetic + e.strain;
+                         drift = std::max(drift, std::fabs(e.kinetic + e.strain - energy0) / energy0);
+                     });
     EXPECT_LT(largest / LargestMagnitude(phi), 5e-12); // some units of rounding a step
     EXPECT_LT(drift, 1e-13);
     EXPECT_NEAR(energy0, 0.5 * modes.eigenvalue(2), 1e-12 * modes.eigenvalue(2)); // phi is M-orthonormal
@@ -70,8 +70,8 @@ TEST(StandingWave, NewmarkMeetsItAtSecondOrder)
                      {
                          const FieldSolution field = state.field();
                          for (double x : {0.25, 0.5})
-                             error = std::max(error, std::fabs(field.value(x) - std::sin(kPi * x) *
-                                                                                    std::cos(kPi * state.time())));
+                             error = std::max(
+                                 error, std::fabs(field.value(x) - std::sin(kPi * x) * std::cos(kPi * state.time())));
                      });
         return error;
     };
@@ -205,7 +205,7 @@ TEST(EnergyAccount, AverageAccelerationBalancesWithDampingLoadsAndAMovingSupport
                  });
     EXPECT_GT(dissipated, 0.0);
     EXPECT_GT(std::fabs(work), 1e-3 * scale); // the loads and the support worked
-    EXPECT_LT(balance / scale, 1e-11); // the rounding of 500 steps' sums
+    EXPECT_LT(balance / scale, 1e-11);        // the rounding of 500 steps' sums
 }
 
 // Newmark with 2 beta < gamma is stable below Omega = (gamma / 2 - beta)^(-1/2)
@@ -234,17 +234,17 @@ TEST(AdaptiveIntegrator, StandingWaveWithinItsToleranceAndEstimated)
     s.scheme = TimeScheme::Adaptive(1e-8);
     s.initial = InitialField::Function([](double x) { return std::sin(kPi * x); });
     double error = 0.0;
-    const TransientSummary summary = SolveDynamic(
-        model, s,
-        [&](const TimeState& state)
-        {
-            const double exact = std::cos(kPi * state.time());
-            error = std::max(error, std::fabs(state.field().value(0.5) - exact));
-            // The velocity too, -pi sin(pi t) at the middle (its own tolerance
-            // is relative to its own size, and its error adds up faster).
-            EXPECT_NEAR(state.rate()[model.discretisation().valueUnknownAt(0.5)], -kPi * std::sin(kPi * state.time()),
-                        1e-5);
-        });
+    const TransientSummary summary =
+        SolveDynamic(model, s,
+                     [&](const TimeState& state)
+                     {
+                         const double exact = std::cos(kPi * state.time());
+                         error = std::max(error, std::fabs(state.field().value(0.5) - exact));
+                         // The velocity too, -pi sin(pi t) at the middle (its own tolerance
+                         // is relative to its own size, and its error adds up faster).
+                         EXPECT_NEAR(state.rate()[model.discretisation().valueUnknownAt(0.5)],
+                                     -kPi * std::sin(kPi * state.time()), 1e-5);
+                     });
     EXPECT_LT(error, 1e-7);
     EXPECT_GE(summary.timeErrorEstimate, 0.5 * error);
     EXPECT_LT(summary.largestEnergyDrift, 1e-6);

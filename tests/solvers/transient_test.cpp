@@ -91,15 +91,13 @@ struct SemiDiscreteSlab
     double largestError(const TransientSettings& s, TransientSummary* summary = nullptr, double shift = 0.0) const
     {
         double largest = 0.0;
-        const TransientSummary done = SolveTransient(model, s,
-                                                     [&](const TimeState& state)
-                                                     {
-                                                         if (state.index() > 0)
-                                                             largest = std::max(largest, LargestDifference(
-                                                                                             state.unknowns(),
-                                                                                             exact(state.time() +
-                                                                                                   shift)));
-                                                     });
+        const TransientSummary done = SolveTransient(
+            model, s,
+            [&](const TimeState& state)
+            {
+                if (state.index() > 0)
+                    largest = std::max(largest, LargestDifference(state.unknowns(), exact(state.time() + shift)));
+            });
         if (summary != nullptr)
             *summary = done;
         return largest;
@@ -224,7 +222,8 @@ TEST(StabilityLimit, ExplicitStepAboveTheLimitIsRefusedBelowItTaken)
     s.scheme = TimeScheme::Theta(0.0);
     s.steps = 100;
     s.endTime = 100 * 1.001 * 2.0 / (12.0 * 40 * 40); // just above 2 / (12 / h^2)
-    ExpectProblemError([&] { SolveTransient(model, s, nullptr); }, "is above the stability limit 0.000104167 of theta = 0");
+    ExpectProblemError([&] { SolveTransient(model, s, nullptr); },
+                       "is above the stability limit 0.000104167 of theta = 0");
     s.endTime = 100 * 0.999 * 2.0 / (12.0 * 40 * 40);
     const TransientSummary summary = SolveTransient(model, s, nullptr);
     EXPECT_GE(summary.eigenvalueBound, largest);
@@ -318,13 +317,13 @@ TEST(NonlinearSteps, ManufacturedSolutionConvergesAtSecondOrder)
         s.steps = steps;
         s.initial = InitialField::Function([&](double x) { return exact(x, 0.0); });
         double error = 0.0;
-        const TransientSummary summary = SolveTransient(model, s,
-                                                        [&](const TimeState& state)
-                                                        {
-                                                            if (state.index() == steps)
-                                                                error = std::fabs(state.field().value(0.5) -
-                                                                                  exact(0.5, 0.5));
-                                                        });
+        const TransientSummary summary =
+            SolveTransient(model, s,
+                           [&](const TimeState& state)
+                           {
+                               if (state.index() == steps)
+                                   error = std::fabs(state.field().value(0.5) - exact(0.5, 0.5));
+                           });
         EXPECT_GE(summary.newtonIterations, steps); // at least one iteration a step
         return error;
     };

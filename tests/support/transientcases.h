@@ -42,8 +42,8 @@ inline LargeVector<double> MassTimes(const Model& model, const LargeVector<doubl
 // Every mode of the model's free unknowns, M-orthonormal.
 inline ModalSolution AllModes(const Model& model)
 {
-    return SolveModes(model, model.discretisation().unknownCount() -
-                                 static_cast<int>(model.conditions().prescribed().size()));
+    return SolveModes(model,
+                      model.discretisation().unknownCount() - static_cast<int>(model.conditions().prescribed().size()));
 }
 
 // The semi-discrete solution at t from u0 (zero at the prescribed unknowns):

@@ -239,8 +239,8 @@ void Assembly::setInitial(const Command& command)
         problem_.initialStatic = true;
     }
     else if (initial && problem_.initialStatic)
-        fail(command, "the initial field is already the static solution (line " +
-                          std::to_string(problem_.initialLine) + ")");
+        fail(command,
+             "the initial field is already the static solution (line " + std::to_string(problem_.initialLine) + ")");
     if (first == 0)
         first = command.line;
     if (command.word != 0)
@@ -404,20 +404,17 @@ void Assembly::checkHeld(const char* command, int line) const
     }
     const std::string notHeld = std::string(command) + ": the problem is not held: ";
     if (!beam && supports.empty() && !convective)
-        throw InputError(line, notHeld +
-                                                      "nothing stops a uniform shift of u; add a #Fixed value:, a "
-                                                      "Spring, a Convective condition or a positive Reaction");
+        throw InputError(line, notHeld + "nothing stops a uniform shift of u; add a #Fixed value:, a "
+                                         "Spring, a Convective condition or a positive Reaction");
     if (beam && supports.empty())
-        throw InputError(line, notHeld +
-                                                      "nothing stops the beam from moving up or down; add a #Fixed "
-                                                      "value:, a Spring or a positive Foundation");
+        throw InputError(line, notHeld + "nothing stops the beam from moving up or down; add a #Fixed "
+                                         "value:, a Spring or a positive Foundation");
     bool twoSupports = false;
     for (double x : supports)
         twoSupports = twoSupports || x != supports.front();
     if (beam && !slope && !twoSupports)
-        throw InputError(line, notHeld +
-                                                      "the beam can turn about x = " + NumberText(supports.front()) +
-                                                      "; add a #Fixed slope: or a second support");
+        throw InputError(line, notHeld + "the beam can turn about x = " + NumberText(supports.front()) +
+                                   "; add a #Fixed slope: or a second support");
 }
 
 namespace
@@ -485,9 +482,9 @@ void Assembly::checkTimeFunctions() const
 void Assembly::checkTimeCommands() const
 {
     const Problem& p = problem_;
-    const std::vector<Given> options = {{"Scheme", p.scheme.line},   {"Initial", p.initialLine},
+    const std::vector<Given> options = {{"Scheme", p.scheme.line},    {"Initial", p.initialLine},
                                         {"Velocity", p.velocityLine}, {"Damping", p.dampingLine},
-                                        {"History", p.historyLine},  {"Snapshots", p.snapshotsLine}};
+                                        {"History", p.historyLine},   {"Snapshots", p.snapshotsLine}};
     const std::string solve = p.solveLine != 0 ? " (line " + std::to_string(p.solveLine) + ")" : "";
     if (!p.isTimeDependent())
     {
@@ -502,8 +499,10 @@ void Assembly::checkTimeCommands() const
         checkTransient();
     if (p.analysis == Analysis::Dynamic && p.scheme.kind == SchemeChoice::Kind::Theta)
         throw InputError(p.scheme.line, "Scheme: Theta is for first-order problems, Solve (Transient, t_end, dt); "
-                                        "this problem is Dynamic" + solve + ": write Scheme (Newmark, beta, gamma) or "
-                                        "Scheme (Adaptive, tol)");
+                                        "this problem is Dynamic" +
+                                            solve +
+                                            ": write Scheme (Newmark, beta, gamma) or "
+                                            "Scheme (Adaptive, tol)");
     if (p.snapshots != 0 && p.steps % p.snapshots != 0)
         throw InputError(p.snapshotsLine, "Snapshots: k = " + std::to_string(p.snapshots) + " does not divide the " +
                                               std::to_string(p.steps) + " steps of t_end / dt" + solve +

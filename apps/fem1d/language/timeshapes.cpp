@@ -48,13 +48,13 @@ void CheckRanges(const Parameters& p, const TimeShape& shape)
     if (shape.kind == TimeShape::Kind::Ramp && !(v[0] > 0.0))
         p.fail("the ramp's time t1 must be positive, not " + NumberText(v[0]));
     if (shape.kind == TimeShape::Kind::Pulse && !(v[0] < v[1]))
-        p.fail("the pulse must start before it ends: t1 = " + NumberText(v[0]) + " is not below t2 = " +
-               NumberText(v[1]));
+        p.fail("the pulse must start before it ends: t1 = " + NumberText(v[0]) +
+               " is not below t2 = " + NumberText(v[1]));
     if (shape.kind == TimeShape::Kind::Table)
         for (std::size_t i = 2; i < v.size(); i += 2)
             if (!(v[i - 2] < v[i]))
-                p.fail("the table's times must ascend strictly: t = " + NumberText(v[i]) + " follows t = " +
-                       NumberText(v[i - 2]));
+                p.fail("the table's times must ascend strictly: t = " + NumberText(v[i]) +
+                       " follows t = " + NumberText(v[i - 2]));
 }
 
 } // namespace

@@ -54,9 +54,9 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 
 const std::vector<std::string>& OutputFiles::Suffixes()
 {
-    static const std::vector<std::string> kSuffixes = {
-        ".csv",         "-reactions.csv", "-values.csv",    "-modes.csv", "-convergence.csv",
-        "-history.csv", "-snapshots.csv", "-energy.csv", ".svg"};
+    static const std::vector<std::string> kSuffixes = {".csv",           "-reactions.csv",   "-values.csv",
+                                                       "-modes.csv",     "-convergence.csv", "-history.csv",
+                                                       "-snapshots.csv", "-energy.csv",      ".svg"};
     return kSuffixes;
 }
 

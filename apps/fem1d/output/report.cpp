@@ -52,8 +52,9 @@ std::string AnalysisText(const Problem& p)
         return "the " + std::to_string(p.modeCount) + (p.modeCount == 1 ? " lowest mode" : " lowest modes");
     if (!p.isTimeDependent())
         return p.isNonlinear() ? "static, nonlinear (Newton's method)" : "static, linear";
-    std::string text = std::string(p.analysis == Analysis::Transient ? "transient" : "dynamic") + " to t = " +
-                       G(p.endTime) + (p.isNonlinear() ? ", nonlinear (Newton's method at each step)" : ", linear");
+    std::string text = std::string(p.analysis == Analysis::Transient ? "transient" : "dynamic") +
+                       " to t = " + G(p.endTime) +
+                       (p.isNonlinear() ? ", nonlinear (Newton's method at each step)" : ", linear");
     if (p.dampingLine != 0)
         text += ", Rayleigh damping C = " + G(p.dampingAlpha) + " M + " + G(p.dampingBeta) + " K";
     return text;

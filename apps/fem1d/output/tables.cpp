@@ -252,7 +252,8 @@ Table TransientNodeTable(const Results& results)
     const TransientRecord& record = *results.transient;
     const Discretisation& d = results.staticSolution->discretisation();
     const bool dynamic = results.problem->analysis == Analysis::Dynamic;
-    Column rate = NumberColumn(dynamic ? "velocity" : "dudt", t.rows()), acceleration = NumberColumn("acceleration", t.rows());
+    Column rate = NumberColumn(dynamic ? "velocity" : "dudt", t.rows()),
+           acceleration = NumberColumn("acceleration", t.rows());
     int point = 0;
     for (std::size_t row = 0; row < t.rows(); ++row)
     {
@@ -508,8 +509,8 @@ Table EnergyTable(const Results& results)
         balance.values.push_back(e.kinetic + e.strain - (first.kinetic + first.strain) - e.work + e.dissipated + 0.0);
     }
     Table t;
-    t.columns = {std::move(time), std::move(kinetic), std::move(strain), std::move(work), std::move(dissipated),
-                 std::move(balance)};
+    t.columns = {std::move(time), std::move(kinetic),    std::move(strain),
+                 std::move(work), std::move(dissipated), std::move(balance)};
     return t;
 }
 

@@ -56,8 +56,8 @@ std::string StepLines(const Results& r)
                  " rejected, from " + G(s.smallestStep) + " to " + G(s.largestStep) + "; results at " +
                  std::to_string(s.outputs) + " times, every " + G(p.endTime / (s.outputs - 1)) + "\n";
     else
-        lines += "Steps:    " + std::to_string(s.steps) + " steps of " + G(s.smallestStep) + " to t = " +
-                 G(p.endTime) + "\n";
+        lines += "Steps:    " + std::to_string(s.steps) + " steps of " + G(s.smallestStep) + " to t = " + G(p.endTime) +
+                 "\n";
     if (s.newtonIterations > 0)
         lines += "Newton:   " + std::to_string(s.newtonIterations) + " iterations over the steps\n";
     if (std::isfinite(s.stabilityLimit))
@@ -91,8 +91,7 @@ std::string EnergyLine(const TransientSummary& s)
         return "";
     return "Energy:   the largest drift of the balance (kinetic + strain - initial - work + dissipated) is " +
            E(s.largestEnergyDrift) + " of the largest energy" +
-           (s.scheme.kind == TimeScheme::Kind::Adaptive ? " (work and dissipation summed between output times)"
-                                                        : "") +
+           (s.scheme.kind == TimeScheme::Kind::Adaptive ? " (work and dissipation summed between output times)" : "") +
            "\n";
 }
 
@@ -113,8 +112,8 @@ std::string TimeLines(const Results& results)
     if (!results.transient)
         return "";
     const TransientSummary& s = results.transient->summary;
-    return StepLines(results) + ErrorLine(s) + EnergyLine(s) + ExtremeLines(results) + "At t = " +
-           G(results.transient->endTime) + ":\n";
+    return StepLines(results) + ErrorLine(s) + EnergyLine(s) + ExtremeLines(results) +
+           "At t = " + G(results.transient->endTime) + ":\n";
 }
 
 } // namespace fem1d::app

@@ -37,8 +37,8 @@ struct Results
 
 // Solves the problem on its mesh and, with Refine, on each halving of it
 // (and of the time step): Newton's method where some beta is not zero, one
-// linear solve otherwise, the lowest modes, or the time-dependent solve. An InputError at the line of the command concerned
-// where the toolkit refuses the mesh, a condition or the solve.
+// linear solve otherwise, the lowest modes, or the time-dependent solve. An InputError at the line of the command
+// concerned where the toolkit refuses the mesh, a condition or the solve.
 Results SolveProblem(const Problem& problem);
 
 } // namespace fem1d::app

@@ -129,11 +129,11 @@ private:
         if (state.isSecondOrder())
             record_.acceleration = state.acceleration();
         ElementEndForces forces(model_, state);
-        results_.staticSolution = std::make_unique<StaticSolution>(state.field(), state.reactions(),
-                                                                   FactorisationMethod::Automatic, Accuracy(),
-                                                                   std::vector<double>(), Convergence::Linear);
-        results_.derived = std::make_unique<DerivedQuantities>(*results_.problem, *results_.staticSolution,
-                                                               std::move(forces));
+        results_.staticSolution =
+            std::make_unique<StaticSolution>(state.field(), state.reactions(), FactorisationMethod::Automatic,
+                                             Accuracy(), std::vector<double>(), Convergence::Linear);
+        results_.derived =
+            std::make_unique<DerivedQuantities>(*results_.problem, *results_.staticSolution, std::move(forces));
     }
 };
 

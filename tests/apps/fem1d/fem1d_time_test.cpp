@@ -68,7 +68,8 @@ TEST(Columns, EachAnalysisHasItsRates)
     {
         std::string text, names;
     };
-    const std::string beam = "Equation (Beam)\nDomain (0, 1)\nElements (4)\n#Fixed value: (0, 0)\n#Fixed slope: (0, 0)\n";
+    const std::string beam =
+        "Equation (Beam)\nDomain (0, 1)\nElements (4)\n#Fixed value: (0, 0)\n#Fixed slope: (0, 0)\n";
     for (const Case& c : {Case{kSlab + "Solve (Transient, 0.1, 0.01)\n", "x,u,dudx,flux,dudt"},
                           Case{kSlab + "Solve (Dynamic, 0.1, 0.01)\n", "x,u,dudx,flux,velocity,acceleration"},
                           Case{beam + "Solve (Dynamic, 0.1, 0.01)\n", "x,w,slope,moment,shear,velocity,acceleration"}})
@@ -80,8 +81,9 @@ TEST(Columns, EachAnalysisHasItsRates)
 // back to it (7 x 0.3 / 10 is 0.21000000000000002, 9 x 0.3 / 10 0.26999999999999996).
 TEST(Snapshots, TenWhereTheyDivideTheStepsElseOne)
 {
-    EXPECT_EQ(Names(SnapshotTable(Solved(kSlab + "Solve (Transient, 0.3, 0.01)\n").results)),
-              "x,t=0,t=0.03,t=0.06,t=0.09,t=0.12,t=0.15,t=0.18,t=0.21000000000000002,t=0.24,t=0.26999999999999996,t=0.3");
+    EXPECT_EQ(
+        Names(SnapshotTable(Solved(kSlab + "Solve (Transient, 0.3, 0.01)\n").results)),
+        "x,t=0,t=0.03,t=0.06,t=0.09,t=0.12,t=0.15,t=0.18,t=0.21000000000000002,t=0.24,t=0.26999999999999996,t=0.3");
     EXPECT_EQ(Names(SnapshotTable(Solved(kSlab + "Solve (Transient, 0.07, 0.01)\n").results)), "x,t=0,t=0.07");
     const Table two = SnapshotTable(Solved(kSlab + "Solve (Transient, 0.4, 0.1)\nSnapshots (2)\n").results);
     EXPECT_EQ(Names(two), "x,t=0,t=0.2,t=0.4");

@@ -38,8 +38,10 @@ bool SmallEnough(const Problem& problem)
 {
     const long long finest = static_cast<long long>(problem.elements) << problem.refineLevels;
     const std::size_t breakpoints = 2 * problem.regions.size() + problem.conditions.size() + problem.valuePoints.size();
+    const long long steps = problem.steps << problem.refineLevels;
+    const bool tight = problem.scheme.kind == SchemeChoice::Kind::Adaptive && problem.scheme.tolerance < 1e-9;
     return finest <= 200 && (breakpoints << problem.refineLevels) <= 400 && problem.newtonIterations <= 40 &&
-           problem.modeCount <= 50;
+           problem.modeCount <= 50 && steps <= 2000 && !tight;
 }
 
 } // namespace
@@ -71,6 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(CsvText(ValueTable(results, nodes)).size() > 0);
         if (results.staticSolution)
             Require(CsvText(ReactionTable(results)).size() > 0);
+        if (results.transient)
+        {
+            Require(CsvText(HistoryTable(results)).size() > 0);
+            Require(CsvText(SnapshotTable(results)).size() > 0);
+            Require(CsvText(EnergyTable(results)).size() > 0);
+        }
         Require(ReportText(results, nodes, {}).size() > 0);
     }
     catch (const InputError& e)

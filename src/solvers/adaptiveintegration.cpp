@@ -62,11 +62,14 @@ void IntegrateAdaptively(TimeSystem& system, const TransientSettings& s, double 
     std::unique_ptr<IdaIntegrator> twin;
     if (s.estimateTimeError)
         twin = std::make_unique<IdaIntegrator>(system, tolerance / 10.0, scales.u, scales.v, u0, v0, s.endTime);
+    LargeVector<double> acceleration;
+    if (second)
+        observation.accelerationOf(0.0, ida.unknowns(), ida.velocity(), acceleration);
     std::unique_ptr<EnergyBook> book;
     if (second && system.isLinear())
     {
         book = std::make_unique<EnergyBook>(system);
-        book->start(0.0, ida.unknowns(), ida.velocity(), ida.acceleration());
+        book->start(0.0, ida.unknowns(), ida.velocity(), acceleration);
     }
     double difference = 0.0, atEnd = 0.0;
     EnergyDrift drift;
@@ -76,8 +79,10 @@ void IntegrateAdaptively(TimeSystem& system, const TransientSettings& s, double 
         if (n > 0)
         {
             ida.advanceTo(t);
+            if (second)
+                observation.accelerationOf(t, ida.unknowns(), ida.velocity(), acceleration);
             if (book)
-                book->advance(t, ida.unknowns(), ida.velocity(), ida.acceleration());
+                book->advance(t, ida.unknowns(), ida.velocity(), acceleration);
             if (twin)
             {
                 twin->advanceTo(t);
@@ -91,7 +96,7 @@ void IntegrateAdaptively(TimeSystem& system, const TransientSettings& s, double 
             drift.note(book->account(), n == 0);
         const LargeVector<double>& seen = n == 0 ? shown : ida.unknowns();
         if (second)
-            observation.secondOrder(n, t, seen, ida.unknowns(), ida.velocity(), ida.acceleration(),
+            observation.secondOrder(n, t, seen, ida.unknowns(), ida.velocity(), acceleration,
                                     book ? &book->account() : nullptr);
         else
             observation.firstOrder(n, t, seen, ida.unknowns());

@@ -2,12 +2,47 @@
 
 #include "linalg/vectornorms.h"
 
+#include <utility>
+
 namespace fem1d
 {
 
 void Observation::note(const LargeVector<double>& shown)
 {
     largest_ = std::max(largest_, MaximumMagnitude(shown.data(), shown.size()));
+}
+
+const PrescribedSolve& Observation::massSolve()
+{
+    if (!mass_)
+    {
+        const Model& model = system_.model();
+        mass_ = std::make_unique<PrescribedSolve>(system_.mass(), model.conditions(), model.discretisation());
+    }
+    return *mass_;
+}
+
+void Observation::accelerationOf(double t, const LargeVector<double>& u, const LargeVector<double>& v,
+                                 LargeVector<double>& a)
+{
+    const std::size_t n = u.size();
+    const RayleighDamping c = system_.damping();
+    LargeVector<double> rhs(n, 0.0), product(n, 0.0), given(n, 0.0);
+    system_.residual(t, u.data(), rhs.data());
+    for (const auto& [factor, matrix] : {std::pair<double, const BandMatrix<double>*>{c.alpha, &system_.mass()},
+                                         {c.beta, &system_.stiffness()}})
+    {
+        if (factor == 0.0)
+            continue;
+        matrix->Multiply(v.data(), product.data());
+        for (std::size_t i = 0; i < n; ++i)
+            rhs[i] += factor * product[i];
+    }
+    for (double& r : rhs)
+        r = -r;
+    system_.prescribe(t, given.data(), 2);
+    massSolve().solve(rhs.data(), given.data());
+    a.swap(rhs);
 }
 
 void Observation::firstOrder(int index, double t, const LargeVector<double>& shown, const LargeVector<double>& state)
@@ -20,18 +55,13 @@ void Observation::firstOrder(int index, double t, const LargeVector<double>& sho
     {
         if (!rate.empty())
             return rate;
-        if (!mass_)
-        {
-            const Model& model = system_.model();
-            mass_ = std::make_unique<PrescribedSolve>(system_.mass(), model.conditions(), model.discretisation());
-        }
         LargeVector<double> given(state.size(), 0.0);
         rate.assign(state.size(), 0.0);
         system_.residual(t, state.data(), rate.data());
         for (double& r : rate)
             r = -r;
         system_.prescribe(t, given.data(), 1);
-        mass_->solve(rate.data(), given.data());
+        massSolve().solve(rate.data(), given.data());
         return rate;
     };
     const TimeState::ReactionSource reactions = [&]()

@@ -25,6 +25,12 @@ public:
     void secondOrder(int index, double t, const LargeVector<double>& shown, const LargeVector<double>& u,
                      const LargeVector<double>& v, const LargeVector<double>& a, const EnergyAccount* energy);
     double largestMagnitude() const { return largest_; }
+    // Second order: the acceleration that the equation gives at t, M a =
+    // F(t) - K u - C v with the prescribed unknowns' that of g, into a: what
+    // the adaptive integrator reports, so that the reactions and end forces
+    // balance to rounding rather than to its tolerance.
+    void accelerationOf(double t, const LargeVector<double>& u, const LargeVector<double>& v,
+                        LargeVector<double>& a);
 
 private:
     TimeSystem& system_;
@@ -33,6 +39,7 @@ private:
     double largest_ = 0.0;
 
     void note(const LargeVector<double>& shown);
+    const PrescribedSolve& massSolve();
 };
 
 } // namespace fem1d

@@ -46,6 +46,23 @@ for problem in "${modal_problems[@]}"; do
 done
 echo "valgrind: no errors in fem1d on ${#modal_problems[@]} modal problems"
 
+echo "== valgrind memcheck on fem1d's time-dependent solves"
+# The examples that step in time: LAPACK's band solves and SUNDIALS' IDA,
+# which the sanitizers do not see into.
+timed_problems=0
+for problem in "$ROOT_DIR"/examples/problems/*.fem; do
+    if grep -qiE '^ *Solve *\( *(Transient|Dynamic)' "$problem"; then
+        valgrind --quiet --error-exitcode=1 "$BUILD_DIR/bin/fem1d" -q -o "$WORK_DIR/timed" "$problem" >/dev/null \
+            2>"$WORK_DIR/timed.log" || {
+            cat "$WORK_DIR/timed.log" >&2
+            echo "valgrind on fem1d $problem: errors (see above)" >&2
+            exit 1
+        }
+        timed_problems=$((timed_problems + 1))
+    fi
+done
+echo "valgrind: no errors in fem1d on $timed_problems time-dependent problems"
+
 echo "== fuzzing (clang++, libFuzzer, ${FUZZ_SECONDS} s a target)"
 BUILD_DIR="$ROOT_DIR/build-fuzz"
 build_project -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFEM1D_WERROR=ON \

@@ -17,6 +17,9 @@ ThetaStepper::ThetaStepper(TimeSystem& system, double theta, double endTime, int
         F_.assign(n, 0.0);
         Fnext_.assign(n, 0.0);
         system.load(0.0, F_.data());
+        loadVaries_ = system.loadVaries();
+        if (!loadVaries_)
+            Fnext_ = F_;
         matrix_ = std::make_unique<StepMatrix>(system, theta * dt, 1.0, steps, solver);
         if (matrix_->isExtended())
             extendedB_ = Combination(-(1.0 - theta) * dt, matrix_->extendedStiffness(), 1.0, matrix_->extendedMass());
@@ -41,7 +44,8 @@ void ThetaStepper::advance()
 void ThetaStepper::advanceLinear(double t)
 {
     const double dt = stepSize();
-    system_.load(t, Fnext_.data());
+    if (loadVaries_)
+        system_.load(t, Fnext_.data());
     if (matrix_->isExtended())
     {
         LargeVector<Extended> y(u_.size());
@@ -53,15 +57,16 @@ void ThetaStepper::advanceLinear(double t)
     }
     else
     {
-        LargeVector<double> y(u_.size());
-        B_.Multiply(u_.data(), y.data());
-        for (std::size_t i = 0; i < y.size(); ++i)
-            y[i] += dt * (theta_ * Fnext_[i] + (1.0 - theta_) * F_[i]);
+        y_.resize(u_.size());
+        B_.Multiply(u_.data(), y_.data());
+        for (std::size_t i = 0; i < y_.size(); ++i)
+            y_[i] += dt * (theta_ * Fnext_[i] + (1.0 - theta_) * F_[i]);
         system_.prescribe(t, u_.data());
-        matrix_->solve(y, u_.data());
-        u_.swap(y);
+        matrix_->solve(y_, u_.data());
+        u_.swap(y_);
     }
-    F_.swap(Fnext_);
+    if (loadVaries_)
+        F_.swap(Fnext_);
 }
 
 void ThetaStepper::advanceGeneral(double t)

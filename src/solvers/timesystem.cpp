@@ -135,6 +135,21 @@ void TimeSystem::splitLoads()
         pieces_.push_back(std::move(constant));
 }
 
+bool TimeSystem::loadVaries() const
+{
+    const Conditions& c = model_.conditions();
+    for (const Conditions::Load& l : c.loads())
+        if (!l.time.isConstant())
+            return true;
+    for (const Conditions::Robin& r : c.robin())
+        if (!r.time.isConstant())
+            return true;
+    for (const LoadPiece& piece : pieces_)
+        if (piece.assembler || !piece.time.isConstant())
+            return true;
+    return false;
+}
+
 void TimeSystem::load(double t, double* F)
 {
     const std::size_t n = work_.size();

@@ -49,6 +49,9 @@ public:
     BandMatrix<Extended> extendedStiffness() const;
     BandMatrix<Extended> extendedMass() const { return RoundedTo<Extended>(M_); }
 
+    // Some load, point load or ambient value changes with time: F(t) must
+    // be formed at each step.
+    bool loadVaries() const;
     // F(t), overwriting F: the load terms, point loads and Robin h u_inf(t).
     void load(double t, double* F);
     // The times where a time function of the model jumps or kinks, in (0, end).

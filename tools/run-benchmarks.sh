@@ -12,7 +12,9 @@ build_project -DCMAKE_BUILD_TYPE=Release -DFEM1D_BUILD_TESTS=OFF -DFEM1D_BUILD_B
 # Whole fresh processes: wall time as the shell sees it, beside what each reports.
 if [ "$#" -eq 0 ]; then
     for run in "poisson 1000000 double" "poisson 1000000 extended" "cantilever 10000 extended" \
-        "cantilever 100000 extended" "modes 100000 10 extended"; do
+        "cantilever 100000 extended" "modes 100000 10 extended" "transient 10000 10000 double" \
+        "transient 10000 10000 extended" "transient 10000 1000 extended" "dynamic 1000 10000 double" \
+        "dynamic 1000 10000 extended"; do
         start=$(date +%s%N)
         # shellcheck disable=SC2086
         "$BUILD_DIR/bin/fem1d_fresh" $run

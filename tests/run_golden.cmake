@@ -14,6 +14,7 @@
 #   -DEXPECTED_DIR=dir        the files the run must write into WORKDIR: every
 #                             file of dir but the expected standard output, each
 #                             compared byte for byte, and no other file
+#   -DOTHERS_ALLOWED=ON       other files may be written too (compared elsewhere)
 cmake_minimum_required(VERSION 3.25)
 
 string(REPLACE "," ";" run_args "${ARGS}")
@@ -73,7 +74,7 @@ if(DEFINED EXPECTED_DIR)
   foreach(file_name IN LISTS written)
     list(FIND expected_files "${file_name}" known)
     list(FIND copied "${file_name}" input)
-    if(known EQUAL -1 AND input EQUAL -1)
+    if(known EQUAL -1 AND input EQUAL -1 AND NOT OTHERS_ALLOWED)
       string(APPEND failures "${WORKDIR}/${file_name} was written but is not expected\n")
     endif()
   endforeach()

@@ -18,4 +18,14 @@ for problem in "$ROOT_DIR"/examples/problems/*.fem; do
     chmod 755 "$golden"
     chmod 644 "$golden"/*
 done
-git -C "$ROOT_DIR" status --short tests/golden/fem1d
+# The plots kept as golden files (a folder of tests/golden/fem1d-plot each).
+for golden in "$ROOT_DIR"/tests/golden/fem1d-plot/*/; do
+    name="$(basename "$golden")"
+    work="$(mktemp -d)"
+    cp "$ROOT_DIR/examples/problems/$name.fem" "$work/"
+    (cd "$work" && "$program" -q --plot "$name.fem" >report.out 2>/dev/null)
+    cp "$work/report.out" "$work/$name.svg" "$golden"
+    chmod 644 "$golden"/*
+    rm -rf "$work"
+done
+git -C "$ROOT_DIR" status --short tests/golden/fem1d tests/golden/fem1d-plot

@@ -2,6 +2,7 @@
 #define FEM1D_SOLVERS_FIXEDSTEPPER_H
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <memory>
@@ -38,23 +39,25 @@ public:
     int newtonIterations() const { return newtonIterations_; }
     // What the arithmetic vouches for: the linear path's StepMatrix, or
     // Newton's tolerance on each step, as a random walk over the steps.
-    Accuracy accuracy(const NewtonSettings& newton, const SolverSettings& solver) const;
+    Accuracy accuracy(const SolverSettings& solver) const;
 
 protected:
     double endTime_;
     int steps_;
     int step_ = 0;
     int newtonIterations_ = 0;
+    double largestUpdate_ = 0.0; // of Newton's last updates, relative
     LargeVector<double> u_, v_, a_;
     std::unique_ptr<StepMatrix> matrix_; // the linear path's
 };
 
-inline Accuracy FixedStepper::accuracy(const NewtonSettings& newton, const SolverSettings& solver) const
+inline Accuracy FixedStepper::accuracy(const SolverSettings& solver) const
 {
     if (matrix_)
         return matrix_->accuracy();
     Accuracy accuracy;
-    accuracy.errorEstimate = std::min(1.0, newton.tolerance * std::sqrt(static_cast<double>(steps_)));
+    // Newton's last update bounds what each step leaves (quadratic convergence), and no less than rounding.
+    accuracy.errorEstimate = std::min(1.0, std::max(DBL_EPSILON, largestUpdate_) * std::sqrt(static_cast<double>(steps_)));
     accuracy.warning = AccuracyWarning(accuracy, solver.accuracy);
     return accuracy;
 }

@@ -2,6 +2,8 @@
 
 #include "solvers/stepnewton.h"
 
+#include <algorithm>
+
 namespace fem1d
 {
 
@@ -167,7 +169,9 @@ void NewmarkStepper::advanceGeneral(double t)
     };
     LargeVector<double> next = u_;
     system_.prescribe(t, next.data());
-    newtonIterations_ += SolveStepByNewton(system_.model(), newton_, t, next, equations);
+    const StepNewtonOutcome outcome = SolveStepByNewton(system_.model(), newton_, t, next, equations);
+    newtonIterations_ += outcome.iterations;
+    largestUpdate_ = std::max(largestUpdate_, outcome.lastUpdate);
     followFormulas(next);
 }
 

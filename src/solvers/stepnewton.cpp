@@ -1,6 +1,7 @@
 #include "solvers/stepnewton.h"
 
 #include <cfloat>
+#include <cmath>
 
 #include "assembly/applyconditions.h"
 #include "linalg/bandfactorisation.h"
@@ -12,12 +13,13 @@
 namespace fem1d
 {
 
-int SolveStepByNewton(const Model& model, const NewtonSettings& settings, double t, LargeVector<double>& u,
-                      const StepEquations& evaluate)
+StepNewtonOutcome SolveStepByNewton(const Model& model, const NewtonSettings& settings, double t,
+                                    LargeVector<double>& u, const StepEquations& evaluate)
 {
     const Discretisation& d = model.discretisation();
     const std::string when = "in the step to t = " + NumberText(t);
     LargeVector<double> G(u.size(), 0.0);
+    double previous = HUGE_VAL;
     for (int iteration = 1; iteration <= settings.maximumIterations; ++iteration)
     {
         BandMatrix<double> J(d.unknownCount(), d.halfBandwidth());
@@ -31,9 +33,16 @@ int SolveStepByNewton(const Model& model, const NewtonSettings& settings, double
         for (std::size_t i = 0; i < u.size(); ++i)
             u[i] -= G[i];
         CheckFinite(d, u.data());
-        const double size = MaximumMagnitude(u.data(), u.size());
-        if (MaximumMagnitude(G.data(), G.size()) <= settings.tolerance * std::max(size, DBL_MIN))
-            return iteration;
+        const double size = std::max(MaximumMagnitude(u.data(), u.size()), DBL_MIN);
+        const double update = MaximumMagnitude(G.data(), G.size()) / size;
+        if (update <= settings.tolerance)
+        {
+            // What the last update leaves, at the rate the updates shrank
+            // (quadratically: far below the update itself).
+            const double rate = update / previous;
+            return {iteration, rate < 1.0 ? std::max(DBL_EPSILON, update * rate / (1.0 - rate)) : update};
+        }
+        previous = update;
     }
     throw ProblemError("Newton's method did not converge " + when + " in " +
                        std::to_string(settings.maximumIterations) +

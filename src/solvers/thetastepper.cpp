@@ -2,6 +2,8 @@
 
 #include "solvers/stepnewton.h"
 
+#include <algorithm>
+
 namespace fem1d
 {
 
@@ -87,7 +89,9 @@ void ThetaStepper::advanceGeneral(double t)
         J = Combination(1.0, M, theta_ * dt, J);
     };
     system_.prescribe(t, u_.data());
-    newtonIterations_ += SolveStepByNewton(system_.model(), newton_, t, u_, equations);
+    const StepNewtonOutcome outcome = SolveStepByNewton(system_.model(), newton_, t, u_, equations);
+    newtonIterations_ += outcome.iterations;
+    largestUpdate_ = std::max(largestUpdate_, outcome.lastUpdate);
     system_.residual(t, u_.data(), R_.data());
 }
 

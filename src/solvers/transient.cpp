@@ -206,7 +206,7 @@ void RunFixed(TimeSystem& system, const TimeScheme& scheme, const TransientSetti
     }
     if (stepper->energy())
         summary.largestEnergyDrift = drift.drift();
-    summary.accuracy = stepper->accuracy(s.newton, s.solver);
+    summary.accuracy = stepper->accuracy(s.solver);
 }
 
 TransientSummary Integrate(const Model& model, const TransientSettings& settings, const TimeObserver& observer,

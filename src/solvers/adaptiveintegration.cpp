@@ -50,6 +50,23 @@ Scales MeasureScales(TimeSystem& system, const TransientSettings& s, double tole
     return measured;
 }
 
+// IDA's steps, and the estimate from the run at a tenth of the tolerance.
+void Summarise(const IdaIntegrator::Statistics& statistics, bool twin, double difference, double atEnd,
+               TransientSummary& summary)
+{
+    summary.steps = static_cast<int>(statistics.steps);
+    summary.rejectedSteps = static_cast<int>(statistics.rejected);
+    summary.smallestStep = statistics.smallest;
+    summary.largestStep = statistics.largest;
+    summary.timeErrorMethod = twin ? "from a second run at a tenth of the tolerance" : "no estimate asked for";
+    if (twin)
+    {
+        summary.timeErrorEstimate = difference;
+        summary.timeErrorAtEnd = atEnd;
+    }
+    summary.accuracy.errorEstimate = DBL_EPSILON * std::sqrt(static_cast<double>(std::max(1L, statistics.steps)));
+}
+
 } // namespace
 
 void IntegrateAdaptively(TimeSystem& system, const TransientSettings& s, double tolerance,
@@ -101,22 +118,9 @@ void IntegrateAdaptively(TimeSystem& system, const TransientSettings& s, double 
         else
             observation.firstOrder(n, t, seen, ida.unknowns());
     }
-    const IdaIntegrator::Statistics& statistics = ida.statistics();
-    summary.steps = static_cast<int>(statistics.steps);
-    summary.rejectedSteps = static_cast<int>(statistics.rejected);
-    summary.smallestStep = statistics.smallest;
-    summary.largestStep = statistics.largest;
     if (book)
         summary.largestEnergyDrift = drift.drift();
-    if (twin)
-    {
-        summary.timeErrorEstimate = difference;
-        summary.timeErrorAtEnd = atEnd;
-        summary.timeErrorMethod = "from a second run at a tenth of the tolerance";
-    }
-    else
-        summary.timeErrorMethod = "no estimate asked for";
-    summary.accuracy.errorEstimate = DBL_EPSILON * std::sqrt(static_cast<double>(std::max(1L, statistics.steps)));
+    Summarise(ida.statistics(), twin != nullptr, difference, atEnd, summary);
 }
 
 } // namespace fem1d

@@ -26,7 +26,7 @@ namespace
 std::string ShortNumber(double x)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1e", x);
+    std::snprintf(text, sizeof text, "%.2e", x);
     return text;
 }
 

@@ -41,12 +41,14 @@ std::string SolveTimeAndCompare(const Model& model, LevelSummary& summary, Resul
     return warning;
 }
 
-// A step above a scheme's stability limit: at the Scheme line, or at Solve
-// where the scheme is the default.
+// A step above a scheme's stability limit, or a conditionally stable scheme
+// where no limit is known: at the Scheme line, or at Solve where the scheme
+// is the default.
 bool StabilityFailure(const ProblemError& e, const Problem& problem, int level, std::string& message, int& line)
 {
     const std::string what = e.what();
-    if (what.rfind("the step ", 0) != 0 || what.find("stability limit") == std::string::npos)
+    const bool above = what.rfind("the step ", 0) == 0 && what.find("stability limit") != std::string::npos;
+    if (!above && what.find(" is only conditionally stable") == std::string::npos)
         return false;
     line = problem.scheme.line != 0 ? problem.scheme.line : problem.solveLine;
     message = std::string(problem.scheme.line != 0 ? "Scheme: " : "Solve: ") +

@@ -419,6 +419,10 @@ const WrongFile kWrongFiles[] = {
      ":6: Scheme: on refinement level 2, the step 0.00125 is above the stability limit 0.000651042 of theta = 0 "
      "(from the largest eigenvalue of M^-1 K, at most 3072): take at least 2 times as many steps, or an "
      "unconditionally stable scheme"},
+    {"ExplicitWithConvection", kBar + "Convection (1)\nSolve (Transient, 1, 0.001)\nScheme (Theta, 0)\n",
+     ":7: Scheme: theta = 0 is only conditionally stable, and its stability limit is known here for a linear, "
+     "symmetric problem only (no convection, nothing depending on the solution or the time): choose an "
+     "unconditionally stable scheme"},
     {"RefineBeyondTheStepLimit", kBar + "Solve (Transient, 1, 1e-7)\nRefine (10)\n",
      ":6: Refine: 10 levels from 10000000 steps need 10240000000 on the finest level, above the limit of 100000000"},
     // One command a line.

@@ -360,7 +360,7 @@ TEST(Modes, CantileverRichardsonBeatsTheFinestMesh)
                    "#Fixed slope: (0, 0)\nSolve (Modes, 2)\nRefine (2)\n");
     const double exact = std::pow(1.87510406871196, 2) / (1.5 * 1.5) * std::sqrt(1.5);
     const double finest = s.results.modalSolution->omega(0);
-    const double extrapolated = ExtrapolatedOmega(s.results, 0);
+    const double extrapolated = ExtrapolatedMode(s.results, 0).value;
     EXPECT_LT(std::fabs(extrapolated - exact), 0.1 * std::fabs(finest - exact));
     const Table t = ConvergenceTable(s.results);
     ASSERT_EQ(t.rows(), 6u);               // three levels, two modes

@@ -167,9 +167,9 @@ const WrongFile kWrongFiles[] = {
     {"Misspelt", kBar + "Conductivty (2)\n", ":5: unknown command 'Conductivty' (did you mean Conductivity?)"},
     {"Unknown", kBar + "Temperature (2)\n",
      ":5: unknown command 'Temperature' (the commands are Equation, Domain, Elements, Grading, Element, Region, "
-     "Conductivity, Nonlinear, Convection, Reaction, Source, Capacity, Rigidity, Foundation, Load, Mass, #Fixed "
-     "value:, #Fixed slope:, #Point load:, #Point moment:, Spring, Convective, #Value at:, Solve, Newton, Refine and "
-     "Output)"},
+     "Conductivity, Nonlinear, Convection, Reaction, Source, Capacity, Rigidity, Foundation, Load, Mass, Shear, "
+     "Inertia, Axial, #Fixed value:, #Fixed slope:, #Fixed rotation:, #Point load:, #Point moment:, Spring, "
+     "Convective, #Value at:, Solve, Newton, Refine and Output)"},
     {"NoParentheses", "Equation (Diffusion)\nDomain (0, 1)\nElements 10\n",
      ":3: unknown command 'Elements10': parameters go in parentheses, as in Elements (n)"},
     {"HeaderWithoutParentheses", kBar + "#Point load: 1, 2\n",
@@ -209,7 +209,7 @@ const WrongFile kWrongFiles[] = {
      ":1: holds the control character 0x1f, so this is not a problem file (a problem file is text)"},
     {"BeyondDouble", "Equation (Diffusion)\nDomain (0, 1e999)\n",
      ":2: Domain: x1 = '1e999' is beyond the range of double precision"},
-    {"WrongWord", "Equation (Heat)\n", ":1: Equation: the physics must be Diffusion or Beam, not 'Heat'"},
+    {"WrongWord", "Equation (Heat)\n", ":1: Equation: the physics must be Diffusion, Beam or Timoshenko, not 'Heat'"},
     {"ModesWithoutCount", kBar + "Solve (Modes)\n",
      ":5: Solve: Modes needs the number of modes: write Solve (Modes, k)"},
     // Ranges.
@@ -234,7 +234,7 @@ const WrongFile kWrongFiles[] = {
      ":5: #Value at: takes 1 parameter, not 2: write #Value at: (x)"},
     // Commands that do not fit the rest of the problem.
     {"NoEquation", "Domain (0, 1)\nElements (2)\n",
-     ": no Equation command: add Equation (Diffusion) or Equation (Beam)"},
+     ": no Equation command: add Equation (Diffusion), Equation (Beam) or Equation (Timoshenko)"},
     {"NoDomain", "Equation (Beam)\nElements (2)\n", ": no Domain command: add Domain (x0, x1)"},
     {"NoElements", "Equation (Diffusion)\nDomain (0, 1)\n#Fixed value: (0, 0)\n",
      ": no Elements command: add Elements (n)"},
@@ -247,9 +247,9 @@ const WrongFile kWrongFiles[] = {
     {"SlopeOnDiffusion", kBar + "#Fixed slope: (0, 0)\n",
      ":5: #Fixed slope: belongs to Equation (Beam), but this problem is Diffusion (line 1)"},
     {"MomentOnDiffusion", kBar + "#Point moment: (1, 3)\n",
-     ":5: #Point moment: belongs to Equation (Beam), but this problem is Diffusion (line 1)"},
+     ":5: #Point moment: belongs to Equation (Beam) or Equation (Timoshenko), but this problem is Diffusion (line 1)"},
     {"BeamCoefficientOnDiffusion", kBar + "Rigidity (2)\n",
-     ":5: Rigidity: belongs to Equation (Beam), but this problem is Diffusion (line 1)"},
+     ":5: Rigidity: belongs to Equation (Beam) or Equation (Timoshenko), but this problem is Diffusion (line 1)"},
     {"DiffusionCoefficientOnBeam", kBeam + "Conductivity (2)\n",
      ":4: Conductivity: belongs to Equation (Diffusion), but this problem is Beam (line 1)"},
     {"ValueAtOutside", kBar + "#Value at: (1.5)\n", ":5: #Value at: x = 1.5 lies outside the domain [0, 1]"},

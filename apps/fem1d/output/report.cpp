@@ -246,6 +246,18 @@ std::string ReactionLines(const Results& r)
     return lines;
 }
 
+// The reactions of the fixed values, and of the slopes or rotations, in the balance.
+const char* SupportsName(Physics physics)
+{
+    switch (physics)
+    {
+    case Physics::Beam: return "fixed values, slopes";
+    case Physics::Timoshenko: return "fixed values, rotations";
+    case Physics::Diffusion: break;
+    }
+    return "fixed values";
+}
+
 bool AnyCondition(const Problem& p, std::initializer_list<ConditionKind> kinds)
 {
     for (const Condition& c : p.conditions)
@@ -267,9 +279,11 @@ std::string BalanceLines(const Results& r)
     const Balance b = BalanceOf(r);
     std::string lines = beam ? "Balance of the whole domain (moments about x = " + G(p.start) + "):\n"
                              : std::string("Balance of the whole domain:\n");
+    // Room for the longest name, "fixed values, rotations".
+    const int width = p.physics == Physics::Timoshenko ? 23 : 22;
     const auto line = [&](const char* name, const std::string& force, const std::string& moment)
     {
-        std::string text = Format("  %-22s %-14s %s", name, force.c_str(), beam ? moment.c_str() : "");
+        std::string text = Format("  %-*s %-14s %s", width, name, force.c_str(), beam ? moment.c_str() : "");
         text.erase(text.find_last_not_of(' ') + 1);
         lines += text + "\n";
     };
@@ -283,10 +297,7 @@ std::string BalanceLines(const Results& r)
         row(beam ? "point loads, moments" : "point loads", &ForceTotals::pointLoads);
     total("loads", &ForceTotals::loads);
     if (AnyCondition(p, {ConditionKind::FixedValue, ConditionKind::FixedSlope, ConditionKind::FixedRotation}))
-        row(p.physics == Physics::Timoshenko ? "fixed values, rotations"
-            : beam                           ? "fixed values, slopes"
-                                             : "fixed values",
-            &ForceTotals::supports);
+        row(SupportsName(p.physics), &ForceTotals::supports);
     if (AnyCondition(p, {ConditionKind::Spring}))
         row("springs", &ForceTotals::springs);
     if (AnyCondition(p, {ConditionKind::Convective}))

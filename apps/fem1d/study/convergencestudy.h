@@ -33,7 +33,10 @@ struct Results
     // Modes and Buckling: shapes, one a mode, each of its field w first.
     bool hasShapes() const { return modalSolution != nullptr || bucklingSolution != nullptr; }
     int shapeCount() const { return modalSolution ? modalSolution->modeCount() : bucklingSolution->modeCount(); }
-    const FieldSolution& shape(int i) const { return modalSolution ? modalSolution->shape(i) : bucklingSolution->shape(i); }
+    const FieldSolution& shape(int i) const
+    {
+        return modalSolution ? modalSolution->shape(i) : bucklingSolution->shape(i);
+    }
 };
 
 // Solves the problem on its mesh and, with Refine, on each halving of it:

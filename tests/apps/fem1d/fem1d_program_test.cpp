@@ -167,8 +167,8 @@ const WrongFile kWrongFiles[] = {
     {"Misspelt", kBar + "Conductivty (2)\n", ":5: unknown command 'Conductivty' (did you mean Conductivity?)"},
     {"Unknown", kBar + "Temperature (2)\n",
      ":5: unknown command 'Temperature' (the commands are Equation, Domain, Elements, Grading, Element, Region, "
-     "Conductivity, Nonlinear, Convection, Reaction, Source, Capacity, Rigidity, Foundation, Load, Mass, Shear, "
-     "Inertia, Axial, #Fixed value:, #Fixed slope:, #Fixed rotation:, #Point load:, #Point moment:, Spring, "
+     "Conductivity, Nonlinear, Convection, Reaction, Source, Capacity, Rigidity, Shear, Foundation, Axial, Load, "
+     "Mass, Inertia, #Fixed value:, #Fixed slope:, #Fixed rotation:, #Point load:, #Point moment:, Spring, "
      "Convective, #Value at:, Solve, Newton, Refine and Output)"},
     {"NoParentheses", "Equation (Diffusion)\nDomain (0, 1)\nElements 10\n",
      ":3: unknown command 'Elements10': parameters go in parentheses, as in Elements (n)"},

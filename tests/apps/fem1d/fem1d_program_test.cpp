@@ -161,6 +161,8 @@ TEST_P(WrongProblemFile, OneLineAtTheCommandAndNoFiles)
 
 const std::string kBar = "Equation (Diffusion)\nDomain (0, 1)\nElements (4)\n#Fixed value: (0, 0)\n"; // lines 1-4
 const std::string kBeam = "Equation (Beam)\nDomain (0, 1)\nElements (4)\n";                           // lines 1-3
+const std::string kTimoshenko = "Equation (Timoshenko)\nDomain (0, 1)\nElements (4)\nShear (40)\n";   // lines 1-4
+const std::string kPinned = "#Fixed value: (0, 0)\n#Fixed value: (1, 0)\n";                           // 2 lines
 
 const WrongFile kWrongFiles[] = {
     // Commands and their parameters.
@@ -309,6 +311,82 @@ const WrongFile kWrongFiles[] = {
     {"MoreModesThanUnknowns",
      "Equation (Diffusion)\nDomain (0, 1)\nElements (2)\n#Fixed value: (0, 0)\nSolve (Modes, 5)\n",
      ":5: Solve: the problem has 2 free unknowns, so 1 to 2 modes can be asked for, not 5"},
+    // Beams of either theory, their axial force and buckling.
+    {"TimoshenkoWithoutShear", "Equation (Timoshenko)\nDomain (0, 1)\nElements (4)\n#Fixed value: (0, 0)\n",
+     ":1: Equation: a Timoshenko beam needs the shear stiffness kGA of its sections: add Shear (kGA)"},
+    {"TimoshenkoShearOnlyInARegion", "Equation (Timoshenko)\nDomain (0, 1)\nElements (4)\nRegion (0, 0.5)\nShear (3)\n",
+     ":1: Equation: a Timoshenko beam needs the shear stiffness kGA of its sections: add Shear (kGA) before the first "
+     "Region, for the whole domain"},
+    {"SlopeOfATimoshenkoBeam", kTimoshenko + "#Fixed value: (0, 0)\n#Fixed slope: (0, 0)\n",
+     ":6: #Fixed slope: the sections of a Timoshenko beam (line 1) turn apart from its slope w', which is no unknown "
+     "of it: fix the rotation with #Fixed rotation: (x, theta)"},
+    {"ShearOnBeam", kBeam + "Shear (3)\n",
+     ":4: Shear: belongs to Equation (Timoshenko), but this problem is Beam (line 1)"},
+    {"InertiaOnBeam", kBeam + "Inertia (3)\n",
+     ":4: Inertia: belongs to Equation (Timoshenko), but this problem is Beam (line 1)"},
+    {"AxialOnDiffusion", kBar + "Axial (-1)\n",
+     ":5: Axial: belongs to Equation (Beam) or Equation (Timoshenko), but this problem is Diffusion (line 1)"},
+    {"RotationOnDiffusion", kBar + "#Fixed rotation: (0, 0)\n",
+     ":5: #Fixed rotation: belongs to Equation (Beam) or Equation (Timoshenko), but this problem is Diffusion (line "
+     "1)"},
+    {"ConvectiveOnTimoshenko", kTimoshenko + "Convective (1, 2, 0)\n",
+     ":5: Convective: belongs to Equation (Diffusion), but this problem is Timoshenko (line 1)"},
+    {"ElementOfTimoshenko", kTimoshenko + "Element (Hermite, 3)\n",
+     ":5: Element: Equation (Timoshenko) has an element of its own (w cubic and theta quadratic, tied through the "
+     "shear stiffness): leave Element out"},
+    {"ShearZero", kTimoshenko + "Region (0.5, 1)\nShear (1, 0)\n", ":6: Shear: kGA_end must be positive, not 0"},
+    {"InertiaNegative", kTimoshenko + "Inertia (-1)\n", ":5: Inertia: rhoI must be zero or positive, not -1"},
+    {"RotationAndSlopeOfABeam", kBeam + "#Fixed slope: (0, 0)\n#Fixed rotation: (0, 0.1)\n",
+     ":5: #Fixed rotation: the slope at x = 0 is fixed already (#Fixed slope: at line 4), since the rotation of an "
+     "Euler-Bernoulli beam is its slope: give one of them"},
+    {"RotationTwice", kTimoshenko + "#Fixed rotation: (0, 0)\n#Fixed rotation: (0, 0.1)\n",
+     ":6: #Fixed rotation: a fixed rotation at x = 0 is given twice (first at line 5)"},
+    {"TimoshenkoTurns", kTimoshenko + "#Fixed value: (0.5, 0)\n",
+     ":1: Equation: the problem is not held: the beam can turn about x = 0.5; add a #Fixed rotation: or a second "
+     "support"},
+    {"BucklingWithoutCount", kBeam + "Axial (-1)\nSolve (Buckling)\n",
+     ":5: Solve: Buckling needs the number of buckling modes: write Solve (Buckling, k)"},
+    {"BucklingOfDiffusion", kBar + "Solve (Buckling, 2)\n",
+     ":5: Solve: Buckling needs a beam, Equation (Beam) or Equation (Timoshenko), but this problem is Diffusion (line "
+     "1)"},
+    {"BucklingWithoutAxial", kBeam + kPinned + "Solve (Buckling, 2)\n",
+     ":6: Solve: Buckling finds the factor of the axial force at which the beam buckles, but no Axial is given: add "
+     "Axial (N), negative where the beam is compressed"},
+    {"BucklingInTension", kBeam + kPinned + "Axial (0, 2)\nSolve (Buckling, 2)\n",
+     ":7: Solve: Buckling needs compression, but Axial is nowhere negative (tension is positive): give Axial a "
+     "negative value where the beam is compressed"},
+    {"BucklingWhereARegionReplacesTheCompression",
+     kBeam + kPinned + "Axial (-1)\nRegion (0, 1)\nAxial (1)\nSolve (Buckling, 2)\n",
+     ":9: Solve: the Axial force compresses the beam nowhere (tension is positive, and a Region's Axial replaces the "
+     "one before it there): give Axial a negative value where the beam is compressed"},
+    {"BucklingNotHeld", kTimoshenko + "Axial (-1)\n#Fixed value: (0, 0)\nSolve (Buckling, 2)\n",
+     ":7: Solve: the problem is not held: the beam can turn about x = 0; add a #Fixed rotation: or a second support"},
+    {"BucklingTooManyModes", kBeam + kPinned + "Axial (-1)\nSolve (Buckling, 20)\n",
+     ":7: Solve: the problem has 8 free unknowns, so 1 to 8 buckling modes can be asked for, not 20"},
+    // Compression on one element of sixteen: three modes are all there is.
+    {"BucklingOfTooLittle",
+     "Equation (Beam)\nDomain (0, 1)\nElements (16)\n" + kPinned +
+         "Region (0, 0.0625)\nAxial (-1)\n"
+         "Solve (Buckling, 5)\n",
+     ":8: Solve: only 3 of the 5 buckling modes asked for exist: the compression acts on too little of the beam for "
+     "more"},
+    // Beyond the first buckling load a static or modal solve is an error at the Axial command of the region where
+    // the compression is largest: here the region's, whose start is where the whole domain's ends.
+    {"StaticBeyondBuckling",
+     "Equation (Beam)\nDomain (0, 1)\nElements (8)\nLoad (-1)\nAxial (-1)\nRegion (0.25, 0.75)\nAxial (-40)\n" +
+         kPinned,
+     ":7: Axial: the compression exceeds the buckling load of this beam: factor 0.938946 < 1 (the Axial force "
+     "buckles it at 0.938946 times its value, a compression of 37.5578 at x = 0.25; lower the compression, or find "
+     "the buckling loads with Solve (Buckling, k))"},
+    {"ModesBeyondBuckling", kTimoshenko + "Axial (-20)\n" + kPinned + "Solve (Modes, 2)\n",
+     ":5: Axial: the compression exceeds the buckling load of this beam: factor 0.399133 < 1 (the Axial force "
+     "buckles it at 0.399133 times its value, a compression of 7.98266 at x = 0; lower the compression, or find the "
+     "buckling loads with Solve (Buckling, k))"},
+    // pi^2 = 9.8696 lies below 9.87, which the 4 elements of the first level overestimate, the 8 of the next not.
+    {"RefinedBeyondBuckling", kBeam + kPinned + "Axial (-9.87)\nRefine (3)\n",
+     ":6: Axial: on refinement level 1, the compression exceeds the buckling load of this beam: factor 0.999993 < 1 "
+     "(the Axial force buckles it at 0.999993 times its value, a compression of 9.86993 at x = 0; lower the "
+     "compression, or find the buckling loads with Solve (Buckling, k))"},
     // One command a line.
     {"ParenthesisOpen", "Equation (Diffusion)\nDomain (0,\n1)\n",
      ":2: Domain: the parenthesis is not closed on this line (a command and its parameters stand on one line)"},

@@ -4,7 +4,11 @@
 // and the buckling loads of columns, with the convergence study of each.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 
 #include "solvedproblem.h"
@@ -372,5 +376,75 @@ TEST(Buckling, ShapesAreTheSineWavesOfAPinnedColumn)
         EXPECT_NEAR(s.results.bucklingSolution->factor(n - 1), n * n * kEuler, 2e-5 * n * n * kEuler);
     }
 }
+
+// ---------------------------------------------------------------------------
+// The examples: each the closed form its comment gives.
+
+std::string Example(const std::string& name)
+{
+    std::ifstream file(std::string(FEM1D_EXAMPLES) + "/" + name, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+struct ExampleCase
+{
+    const char* file;
+    std::function<double(const Solved&)> computed;
+    double exact;
+    double tolerance; // relative
+};
+
+void PrintTo(const ExampleCase& c, std::ostream* os) { *os << c.file; }
+
+class BeamExample : public ::testing::TestWithParam<ExampleCase>
+{
+};
+
+TEST_P(BeamExample, GivesItsClosedForm)
+{
+    const ExampleCase& c = GetParam();
+    const Solved s(Example(c.file));
+    EXPECT_NEAR(c.computed(s), c.exact, c.tolerance * std::fabs(c.exact));
+}
+
+// The critical compression of the first mode: the factor times the largest compression.
+double Critical(const Solved& s)
+{
+    return -s.results.bucklingSolution->factor(0) * s.results.bucklingSolution->largestCompression().force;
+}
+
+double FoundationColumn()
+{
+    double least = HUGE_VAL;
+    for (int n = 1; n <= 6; ++n)
+        least = std::min(least, 1e6 * std::pow(n * kPi / 10, 2) + 1e5 * std::pow(10 / (n * kPi), 2));
+    return least;
+}
+
+const ExampleCase kExamples[] = {
+    // Twice q L^4 / (8 EI): the shear's q L^2 / (2 kGA) equals it.
+    {"deep-cantilever.fem", [](const Solved& s) { return s.At("w", 1); }, 2 * -1e5 / (8 * 4e6), 1e-13},
+    {"sandwich-beam.fem", [](const Solved& s) { return s.At("w", 1); },
+     5 * -2000 * 16 / (384 * 9.1e4) + -2000 * 4 / (8 * 1.04e6), 1e-13},
+    {"euler-column-pinned.fem", Critical, kPi* kPi * 4.2e5 / 9, 1e-7},
+    {"euler-column-fixed-free.fem", Critical, kPi* kPi * 4.2e5 / 36, 1e-5},
+    {"euler-column-fixed-pinned.fem", Critical, TanRoot() * TanRoot() * 4.2e5 / 9, 1e-5},
+    {"euler-column-fixed-fixed.fem", Critical, 4 * kPi* kPi * 4.2e5 / 9, 1e-4},
+    {"column-on-foundation.fem", Critical, FoundationColumn(), 1e-5},
+    // The critical weight per length, q_cr = 9/4 j^2 EI / L^3.
+    {"column-own-weight.fem", [](const Solved& s) { return Critical(s) / 12; },
+     2.25 * BesselZero() * BesselZero() * 3e4 / 1728, 1e-5},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BeamExample, ::testing::ValuesIn(kExamples),
+                         [](const auto& test)
+                         {
+                             std::string name;
+                             for (const char* c = test.param.file; *c != '.'; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
 
 } // namespace

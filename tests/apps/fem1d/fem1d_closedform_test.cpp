@@ -569,6 +569,8 @@ const BalanceCase kBalanceCases[] = {
     {"CompositeWall", "composite-wall.fem"},
     {"ConvergenceStudy", "convergence-study.fem"},
     {"CoolingFin", "cooling-fin.fem"},
+    {"DeepCantilever", "deep-cantilever.fem"},
+    {"SandwichBeam", "sandwich-beam.fem"},
     {"NonlinearConduction", "nonlinear-conduction.fem"},
     {"SimplySupported", "simply-supported.fem"},
     {"SteppedBar", "stepped-bar.fem"},

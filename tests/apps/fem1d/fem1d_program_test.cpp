@@ -822,6 +822,34 @@ TEST_F(ProgramTest, PlotIsAnSvgBesideTheCsvFiles)
     EXPECT_EQ(Files(), (std::set<std::string>{"p.fem", "p.csv", "p-reactions.csv", "p-convergence.csv", "p.svg"}));
 }
 
+// The beams' plots: a Timoshenko beam's fixed rotation marked, buckled
+// shapes with their factors, and the convergence of a Timoshenko column
+// beside the order of elements shorter than its section is deep.
+TEST_F(ProgramTest, PlotsOfTheBeamsSayWhatTheyShow)
+{
+    if (std::system("command -v gnuplot >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "gnuplot is not installed";
+    const std::string column = "Domain (0, 1)\nElements (4)\nAxial (-1)\n#Fixed value: (0, 0)\n#Fixed value: (1, 0)\n";
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"Equation (Timoshenko)\nDomain (0, 1)\nElements (4)\nShear (10)\nLoad (-1)\n#Fixed value: (0, 0)\n"
+         "#Fixed rotation: (0, 0)\n",
+         {"fixed rotation", "moment", "shear"}},
+        {"Equation (Beam)\n" + column + "Solve (Buckling, 2)\n",
+         {"buckled shape", "mode 1, factor 9.87", "mode 2, factor 39."}},
+        {"Equation (Timoshenko)\nShear (10)\n" + column + "Solve (Buckling, 1)\nRefine (2)\n",
+         {"buckled shape", "the expected order of elements shorter than the section is deep"}},
+    };
+    for (const auto& [problem, texts] : cases)
+    {
+        Write("p.fem", problem);
+        const Outcome run = Fem1d({"-q", "--plot", "p.fem"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        const std::string svg = ReadFile(dir / "p.svg");
+        for (const std::string& text : texts)
+            EXPECT_NE(svg.find(text), std::string::npos) << text << " in the plot of\n" << problem;
+    }
+}
+
 TEST_F(ProgramTest, WithoutGnuplotTheCsvFilesAreStillWritten)
 {
     Write("p.fem", kGood);
@@ -983,7 +1011,7 @@ TEST_F(ProgramTest, ARunRemovesTheFilesAnEarlierRunLeftAtItsPrefix)
     Write("p-notes.txt", "mine");
     Write("p.csv.orig", "mine");
     fs::create_directory(dir / "p.svg"); // a folder is not fem1d's
-    const std::set<std::string> others{"static.fem", "modes.fem", "p-notes.txt", "p.csv.orig", "p.svg"};
+    std::set<std::string> others{"static.fem", "modes.fem", "p-notes.txt", "p.csv.orig", "p.svg"};
     auto with = [&others](std::set<std::string> files)
     {
         files.insert(others.begin(), others.end());
@@ -997,6 +1025,16 @@ TEST_F(ProgramTest, ARunRemovesTheFilesAnEarlierRunLeftAtItsPrefix)
     ASSERT_EQ(Fem1d({"-q", "-o", "p", "static.fem"}).status, 0);
     EXPECT_EQ(Files(), with({"p.csv", "p-reactions.csv"}));
     EXPECT_EQ(ReadFile(dir / "p-notes.txt"), "mine");
+    // A buckling analysis's factors go with the rest.
+    Write("buckling.fem", "Equation (Beam)\nDomain (0, 1)\nElements (4)\nAxial (-1)\n#Fixed value: (0, 0)\n"
+                          "#Fixed value: (1, 0)\nSolve (Buckling, 1)\n");
+    others.insert("buckling.fem");
+    ASSERT_EQ(Fem1d({"-q", "-o", "p", "buckling.fem"}).status, 0);
+    EXPECT_EQ(Files(), with({"p.csv", "p-buckling.csv"}));
+    EXPECT_EQ(ReadFile(dir / "p.csv").rfind("x,mode1\n", 0), 0u);
+    EXPECT_EQ(ReadFile(dir / "p-buckling.csv").rfind("mode,factor\n1,9.8", 0), 0u); // pi^2 EI / L^2
+    ASSERT_EQ(Fem1d({"-q", "-o", "p", "static.fem"}).status, 0);
+    EXPECT_EQ(Files(), with({"p.csv", "p-reactions.csv"}));
 }
 
 TEST_F(ProgramTest, ARunWaitsForTheRunWritingAtItsPrefix)

@@ -288,11 +288,14 @@ std::string ShapePanel(const Results& r, GnuplotRun& run)
 
 // The order of the line beside the changes: the elements' expected order,
 // or the Timoshenko element's once its elements are shorter than the
-// section is deep. Its legend.
+// section is deep (its solutions, frequencies and factors converge as h^4
+// while they are longer). Its legend.
 int ExpectedOrder(const Results& r, std::string& title)
 {
     const Problem& p = *r.problem;
-    const int order = r.hasShapes() ? ExpectedModeOrder(p) : (p.hermite ? 4 : p.order + 1);
+    const int order = p.physics == Physics::Timoshenko ? 0
+                      : r.hasShapes()                  ? ExpectedModeOrder(p)
+                                                       : (p.hermite ? 4 : p.order + 1);
     title = "h^{" + std::to_string(order > 0 ? order : 2) + "}, the expected order";
     if (order > 0)
         return order;

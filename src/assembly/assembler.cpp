@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "gausslegendre.h"
+#include "lagrangianfunction.h"
 #include "support/numbertext.h"
 #include "support/problemerror.h"
 
@@ -20,6 +22,28 @@ constexpr int kSlots = 4;
 const char* MotionsText(RigidMotions motions)
 {
     return motions == RigidMotions::Lines ? "the straight lines" : "the constants";
+}
+
+// The rule of a Lagrange Element of that many nodes (RuleDigits::Full) and
+// its functions' values at the points, which do not depend on the length.
+std::unique_ptr<LoadTables> LagrangeLoadTables(int nodes)
+{
+    const GaussLegendre rule(nodes, RuleDigits::Full);
+    auto tables = std::make_unique<LoadTables>();
+    tables->functions = nodes;
+    tables->points = rule.get_m_int_NumberOfIntegrationPoints();
+    if (tables->points > LoadTables::kMost)
+        return nullptr;
+    LagrangianFunction functions(nodes - 1, rule.get_m_vdb_Points(), 1.0);
+    const TNT::Array2D<double>& psi = *functions.get_m_mdb_Psi();
+    for (int t = 0; t < tables->points; ++t)
+    {
+        tables->xi[t] = rule.get_PointData()[t];
+        tables->weight[t] = rule.get_WeightData()[t];
+        for (int i = 0; i < nodes; ++i)
+            tables->psi[i][t] = psi[i][t];
+    }
+    return tables;
 }
 
 } // namespace
@@ -49,6 +73,8 @@ Assembler::Assembler(const Discretisation& discretisation, const WeakForm& form)
     Element element(discretisation.elementType(), discretisation.elementNodeCount(), 0,
                     discretisation.mesh().elementLength(0), 0, RuleDigits::Full);
     binding_->attach(element);
+    if (!fields_ && !discretisation.interpolation().isHermite())
+        loadTables_ = LagrangeLoadTables(nodes_);
     slots_.reserve(kSlots);
     slots_.push_back({element, false, 0, {}, {}, {}, {}, {}, {}, false});
 }
@@ -128,26 +154,38 @@ void Assembler::computeLoad(Element& element)
 {
     if (keepLoad_ && current_->load.valid)
         return;
-    if (fields_)
-        fields_->load(element, binding_->loads());
-    else
+    double F[4];
+    if (!directLoad(element, F))
     {
-        binding_->selectLoads(element);
-        element.CalculForce();
+        if (fields_)
+            fields_->load(element, binding_->loads());
+        else
+        {
+            binding_->selectLoads(element);
+            element.CalculForce();
+        }
+        checkMisread();
+        for (int i = 0; i < nodes_; ++i)
+            F[i] = element.get_m_mdb_F(i);
     }
-    checkMisread();
     for (int i = 0; i < nodes_; ++i)
     {
-        if (!std::isfinite(element.get_m_mdb_F(i)))
+        if (!std::isfinite(F[i]))
             throwNotFinite(element, "load");
-        current_->load.value[0][i] = sign_[i] * element.get_m_mdb_F(i);
+        current_->load.value[0][i] = sign_[i] * F[i];
     }
     current_->load.valid = keepLoad_;
 }
 
-double Assembler::elementLoad(Element& element, int i)
+bool Assembler::directLoad(const Element& element, double (&F)[4])
 {
-    return keepLoad_ ? current_->load.value[0][i] : sign_[i] * element.get_m_mdb_F(i);
+    return loadTables_ && binding_->singleLoad(*loadTables_, element.get_m_int_DataNumber(),
+                                               element.get_m_db_Origin(), element.get_m_db_Length(), F);
+}
+
+double Assembler::elementLoad(Element&, int i)
+{
+    return current_->load.value[0][i];
 }
 
 // Numbers beyond double's range in an element matrix would reach the
@@ -257,7 +295,20 @@ void Assembler::stiffnessByGroups(Element& element, int e, const double* U, doub
 
 void Assembler::productOfGroups(const Slot& slot, int e, const double* U, double (&product)[4]) const
 {
-    const int N = nodes_;
+    switch (nodes_) // the loops unrolled for the element's size
+    {
+    case 2:
+        return productOfGroups<2>(slot, e, U, product);
+    case 3:
+        return productOfGroups<3>(slot, e, U, product);
+    default:
+        return productOfGroups<4>(slot, e, U, product);
+    }
+}
+
+template <int N>
+void Assembler::productOfGroups(const Slot& slot, int e, const double* U, double (&product)[4]) const
+{
     double values[4] = {};
     for (int j = 0; j < N && U != nullptr; ++j)
         values[j] = U[unknown(e, j)];

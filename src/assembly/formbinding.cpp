@@ -174,6 +174,31 @@ template <bool Constant> double FormBinding::SingleLinear(void* self, int& regio
     return binding.coefficient(part, {region, u, du}) * Pi;
 }
 
+bool FormBinding::singleLoad(const LoadTables& tables, int region, double origin, double length, double (&F)[4])
+{
+    if (!zeroSolution_ || loads_.size() != 1 || loads_[0].product != Integrand::Product::Value ||
+        loads_[0].constant || tables.points > kKeptPoints)
+        return false;
+    const Part& part = loads_[0];
+    const double jacobian = length * 0.5;
+    double c[LoadTables::kMost];
+    for (int t = 0; t < tables.points; ++t)
+    {
+        point_.m_db_x = origin + jacobian * (1.0 + tables.xi[t]);
+        point_.m_int_Index = t;
+        c[t] = part.integrand->coefficient(point({region, 0.0, 0.0})); // once a point: nothing to keep
+        notePositive(part, c[t]);
+    }
+    for (int i = 0; i < tables.functions; ++i)
+    {
+        double sum = 0.0;
+        for (int t = 0; t < tables.points; ++t)
+            sum = sum + c[t] * tables.psi[i][t] * tables.weight[t];
+        F[i] = sum * (0.5 * length);
+    }
+    return true;
+}
+
 Point FormBinding::point(const Here& here) const
 {
     Point point;

@@ -19,6 +19,16 @@ namespace fem1d
 // element matrix needs it at every point for every i and j: each
 // coefficient is evaluated once per point of an element and kept until
 // beginElement.
+// The rule and element-function tables of a load computed without the
+// Element (FormBinding::singleLoad), as an Element of the kind holds them.
+struct LoadTables
+{
+    static constexpr int kMost = 8;
+    int functions = 0, points = 0;
+    double xi[kMost] = {}, weight[kMost] = {};
+    double psi[4][kMost] = {};
+};
+
 class FormBinding
 {
 public:
@@ -81,6 +91,13 @@ public:
         zeroSolution_ = zeroSolution;
     }
     void setTime(double t) { time_ = t; }
+    // F_i of a load that is one term c v of the catalogue, on an element of
+    // the region, start and length given whose nodal values are zero
+    // (after beginElement): L/2 times the sum over the points t of
+    // c(x_t) psi_i(t) w_t, the very products and sums of
+    // Element::CalculForce in its order, without its call for every
+    // function and point. False, with nothing computed, for any other load.
+    bool singleLoad(const LoadTables& tables, int region, double origin, double length, double (&F)[4]);
     // Where a coefficient that must stay positive was zero or negative, among
     // the evaluations since the last clear (constant ones always); term null
     // where none was.

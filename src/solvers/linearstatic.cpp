@@ -8,6 +8,7 @@
 #include "assembly/assembler.h"
 #include "linalg/vectornorms.h"
 #include "solvers/bucklingcheck.h"
+#include "solvers/elementsystem.h"
 #include "solvers/refinedsolver.h"
 #include "solvers/solvesupport.h"
 #include "solvers/systemfactorisation.h"
@@ -57,6 +58,7 @@ template <class S> System<S> AssembleSystem(const Model& model)
 struct Refinement
 {
     std::vector<double> corrections; // relative sizes
+    double next;                     // the size the next correction would have
     double sparingDefect;            // Assembler::sparingDefect
 };
 
@@ -67,7 +69,7 @@ Refinement RefineByElements(const Model& model, const BandFactorisation& factori
     Assembler assembler(model.discretisation(), model.form());
     LargeVector<double> r(U.size());
     std::vector<double> corrections;
-    double previous = HUGE_VAL;
+    double previous = HUGE_VAL, next = 1.0;
     for (int step = 0; step < 10; ++step)
     {
         for (std::size_t i = 0; i < r.size(); ++i)
@@ -83,11 +85,14 @@ Refinement RefineByElements(const Model& model, const BandFactorisation& factori
         for (std::size_t i = 0; i < U.size(); ++i)
             U[i] -= r[i];
         corrections.push_back(size > 0.0 ? change / size : 0.0);
-        if (change <= DBL_EPSILON * size)
+        // Corrections shrink by a rate about the same each step: where the
+        // next one would fall below the rounding of U, its step is saved.
+        next = previous < HUGE_VAL ? corrections.back() * change / previous : corrections.back();
+        if (change <= DBL_EPSILON * size || next <= DBL_EPSILON)
             break;
         previous = change;
     }
-    return {corrections, assembler.sparingDefect()};
+    return {corrections, next, assembler.sparingDefect()};
 }
 
 StaticSolution SolveLinearDouble(const Model& model, const SolverSettings& settings)
@@ -109,7 +114,7 @@ StaticSolution SolveLinearDouble(const Model& model, const SolverSettings& setti
     // elements as rounded, whose rounding of the rigid motions they spare
     // adds up alike over a mesh of alike elements; otherwise the condition
     // of the system bounds the error.
-    const bool refined = !corrections.empty() && corrections.back() <= 1e3 * DBL_EPSILON;
+    const bool refined = !corrections.empty() && refinement.next <= 1e3 * DBL_EPSILON;
     // (and the rounding of the residuals, a random walk over the unknowns).
     const double elements = model.discretisation().mesh().elementCount();
     const double walk = DBL_EPSILON * std::sqrt(static_cast<double>(U.size()));
@@ -118,7 +123,7 @@ StaticSolution SolveLinearDouble(const Model& model, const SolverSettings& setti
                         factorisation.conditionEstimate());
     };
     accuracy.errorEstimate =
-        std::min(1.0, refined ? std::max({walk, 4 * corrections.back(), elements * refinement.sparingDefect})
+        std::min(1.0, refined ? std::max({walk, 4 * refinement.next, elements * refinement.sparingDefect})
                               : DBL_EPSILON * condition());
     accuracy.corrections = corrections;
     accuracy.warning = AccuracyWarning(accuracy, settings.accuracy);
@@ -132,24 +137,25 @@ StaticSolution SolveLinearDouble(const Model& model, const SolverSettings& setti
 // ||K^-1|| ||dK||, dK some units in the last place of their entries (two
 // elements meet at a node).
 template <class S>
-double RoundingOfElements(const System<S>& system, RefinedSolver<S>& solver, const Discretisation& discretisation)
+double RoundingOfElements(const ElementSystem<S>& system, RefinedSolver<S>& solver,
+                          const Discretisation& discretisation)
 {
-    if (system.unprojectedNorm == 0.0)
+    if (system.unprojectedNorm() == 0.0)
         return 0.0;
     const double units = 2.0 * discretisation.interpolation().nodeCount();
-    return std::min(1.0, units * DBL_EPSILON * 2.0 * system.unprojectedNorm * solver.inverseNormEstimate());
+    return std::min(1.0, units * DBL_EPSILON * 2.0 * system.unprojectedNorm() * solver.inverseNormEstimate());
 }
 
 // The system in S: Extended, or QuadExtended where double-double's rounding
-// would show (see NeedsQuadExtended).
+// would show (see NeedsQuadExtended), held element by element.
 template <class S> StaticSolution SolveLinearExtended(const Model& model, const SolverSettings& settings)
 {
     const Discretisation& discretisation = model.discretisation();
-    const System<S> system = AssembleSystem<S>(model);
+    ElementSystem<S> system(model);
 
-    RefinedSolver<S> solver(system.K, settings.method, discretisation);
+    RefinedSolver<S> solver(system, settings.method, discretisation);
     LargeVector<double> U = Zeros<double>(discretisation.unknownCount());
-    const typename RefinedSolver<S>::Outcome outcome = solver.Solve(system.F.data(), U.data());
+    const typename RefinedSolver<S>::Outcome outcome = solver.Solve(system.rightHandSide().data(), U.data());
     CheckFinite(discretisation, U.data());
 
     Accuracy accuracy;
@@ -160,7 +166,7 @@ template <class S> StaticSolution SolveLinearExtended(const Model& model, const 
     accuracy.corrections = outcome.corrections;
     accuracy.extendedFactorisation = solver.usesExtendedFactorisation();
     accuracy.warning = AccuracyWarning(accuracy, settings.accuracy);
-    std::vector<Reaction> reactions = MakeReactions(model, system.rows->Reactions(U.data()));
+    std::vector<Reaction> reactions = MakeReactions(model, system.reactions(U.data()));
     return StaticSolution(FieldSolution(discretisation, std::move(U)), std::move(reactions), solver.method(),
                           std::move(accuracy), {}, Convergence::Linear);
 }

@@ -83,6 +83,33 @@ void ResidualOf(const BandMatrix<QuadExtended>& A, const QuadExtended* b, const 
     ResidualQuadDouble(A, b, x, r);
 }
 
+// A system held as a band matrix in S; its rows are the unknowns listed
+// (null: all of them).
+template <class S> class HeldSystem : public ExtendedSystem<S>
+{
+public:
+    HeldSystem(const BandMatrix<S>& A, const std::vector<int>* unknowns) : A_(A), unknowns_(unknowns) {}
+
+    int size() const override { return A_.size(); }
+    BandMatrix<double> takeDoubleMatrix() override { return RoundedTo<double>(A_); }
+    BandMatrix<Extended> extendedMatrix() override { return RoundedTo<Extended>(A_); }
+    void residual(const S* b, const double* x, S* r, bool quad) override { ResidualOf(A_, b, x, r, quad); }
+    std::string freeRigidMotion(const Discretisation& discretisation) override
+    {
+        return FreeRigidMotion(A_, discretisation, unknowns_);
+    }
+    bool freeMotionIsCheap() const override { return true; }
+
+private:
+    const BandMatrix<S>& A_;
+    const std::vector<int>* unknowns_;
+};
+
+// Pivots no smaller than this (U_jj^2 / A_jj) rule out a free rigid motion,
+// whose matrix is singular: its last pivot is rounding, some n units in the
+// last place at most.
+constexpr double kHeldPivotRatio = 1e-6;
+
 // The error left after the last correction d: about rate |d| / (1 - rate)
 // where the corrections converged, at least the unit roundoff.
 template <class Outcome> double ErrorLeft(const Outcome& outcome, double rate)
@@ -97,13 +124,36 @@ template <class Outcome> double ErrorLeft(const Outcome& outcome, double rate)
 template <class S>
 RefinedSolver<S>::RefinedSolver(const BandMatrix<S>& A, FactorisationMethod method,
                                 const Discretisation& discretisation, const std::vector<int>* unknowns)
-    : A_(A), discretisation_(discretisation), unknowns_(unknowns), method_(method)
+    : held_(std::make_unique<HeldSystem<S>>(A, unknowns)), A_(*held_), discretisation_(discretisation),
+      unknowns_(unknowns), method_(method)
 {
-    const std::string freeValue = FreeRigidMotion(A, discretisation, unknowns);
+    Factorise();
+}
+
+template <class S>
+RefinedSolver<S>::RefinedSolver(ExtendedSystem<S>& system, FactorisationMethod method,
+                                const Discretisation& discretisation)
+    : A_(system), discretisation_(discretisation), unknowns_(nullptr), method_(method)
+{
+    Factorise();
+}
+
+template <class S> void RefinedSolver<S>::RequireHeld()
+{
+    const std::string freeValue = A_.freeRigidMotion(discretisation_);
     if (!freeValue.empty())
         throw ProblemError(NotHeldMessage(freeValue, false));
-    doubleValue_ = std::make_unique<BandFactorisation>(RoundedTo<double>(A), method);
+}
+
+template <class S> void RefinedSolver<S>::Factorise()
+{
+    if (A_.freeMotionIsCheap())
+        RequireHeld();
+    doubleValue_ = std::make_unique<BandFactorisation>(A_.takeDoubleMatrix(), method_);
     method_ = doubleValue_->method();
+    const bool held = doubleValue_->succeeded() && doubleValue_->smallestPivotRatio() > kHeldPivotRatio;
+    if (!held && !A_.freeMotionIsCheap())
+        RequireHeld();
     // A double factorisation refines where its corrections shrink: by about
     // its condition times the unit roundoff a step. Beyond a tenth, the
     // steps would be wasted; the extended factorisation is used at once.
@@ -113,7 +163,7 @@ RefinedSolver<S>::RefinedSolver(const BandMatrix<S>& A, FactorisationMethod meth
     if (!doubleValue_->succeeded() && method_ == FactorisationMethod::Cholesky &&
         doubleValue_->failedPivotRatio() < -16 * DBL_EPSILON)
         throw ProblemError(BreakdownMessage(FactorisationMethod::Cholesky,
-                                            discretisation.describe(unknown(doubleValue_->failedUnknown()))));
+                                            discretisation_.describe(unknown(doubleValue_->failedUnknown()))));
     // Singular or ill-conditioned to double precision, or a breakdown at
     // rounding level: the extended factorisation decides.
     doubleValue_.reset();
@@ -122,7 +172,7 @@ RefinedSolver<S>::RefinedSolver(const BandMatrix<S>& A, FactorisationMethod meth
 
 template <class S> void RefinedSolver<S>::FactoriseExtended()
 {
-    const BandMatrix<Extended> rounded = RoundedTo<Extended>(A_);
+    const BandMatrix<Extended> rounded = A_.extendedMatrix();
     if (method_ == FactorisationMethod::Cholesky)
     {
         extendedCholesky_ = std::make_unique<BandCholesky<Extended>>(rounded);
@@ -138,7 +188,7 @@ template <class S> void RefinedSolver<S>::FactoriseExtended()
 
 template <class S> void RefinedSolver<S>::Residual(const S* b, const double* x, S* r) const
 {
-    ResidualOf(A_, b, x, r, usesExtendedFactorisation());
+    A_.residual(b, x, r, usesExtendedFactorisation());
 }
 
 // The correction d = A^-1 r by the factorisation in use.

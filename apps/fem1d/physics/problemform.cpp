@@ -12,8 +12,19 @@ Physics1D::Physics1D(const Problem& problem) : physics_(problem.physics)
     form_ = makeForm();
 }
 
+// One value everywhere is a constant: the assembly then computes an
+// element's matrices once for all elements of a length, and leaves a zero
+// term out.
 Coefficient Physics1D::regional(LinearFunction Coefficients::*member) const
 {
+    if (regions_.empty())
+        return Coefficient(0.0);
+    const LinearFunction& first = regions_.front().*member;
+    bool uniform = true;
+    for (const Coefficients& c : regions_)
+        uniform = uniform && (c.*member).isConstant() && (c.*member).startValue == first.startValue;
+    if (uniform)
+        return Coefficient(first.startValue);
     const std::vector<Coefficients>* regions = &regions_;
     return [regions, member](const Point& p) { return ((*regions)[p.region].*member)(p.x); };
 }

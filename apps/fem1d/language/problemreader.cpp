@@ -405,13 +405,11 @@ void Assembly::checkHeld() const
     bool twoSupports = false;
     for (double x : supports)
         twoSupports = twoSupports || x != supports.front();
+    const std::string turnStopper = p.physics == Physics::Timoshenko ? "#Fixed rotation:" : "#Fixed slope:";
     if (beam && !slope && !twoSupports)
         throw InputError(p.solveOrEquationLine(), notHeld +
                                                       "the beam can turn about x = " + NumberText(supports.front()) +
-                                                      (p.physics == Physics::Timoshenko ? "; add a #Fixed rotation: or "
-                                                                                          "a second support"
-                                                                                        : "; add a #Fixed slope: or a "
-                                                                                          "second support"));
+                                                      "; add a " + turnStopper + " or a second support");
 }
 
 // Each level of a convergence study doubles the elements.

@@ -822,6 +822,36 @@ TEST_F(ProgramTest, PlotIsAnSvgBesideTheCsvFiles)
     EXPECT_EQ(Files(), (std::set<std::string>{"p.fem", "p.csv", "p-reactions.csv", "p-convergence.csv", "p.svg"}));
 }
 
+// The Timoshenko element has no one order: the report extrapolates with the
+// order the changes show, which takes three levels, and says so.
+TEST_F(ProgramTest, TimoshenkoStudiesExtrapolateOnlyWithTheOrderTheirChangesShow)
+{
+    const std::string column = "Equation (Timoshenko)\nDomain (0, 3)\nElements (8)\nRigidity (2)\nShear (40)\n"
+                               "Axial (-1)\n#Fixed value: (0, 0)\n#Fixed value: (3, 0)\nSolve (Buckling, 1)\n";
+    Write("two.fem", column + "Refine (1)\n");
+    const Outcome two = Fem1d({"two.fem"});
+    EXPECT_EQ(two.status, 0) << two.err;
+    EXPECT_NE(two.out.find("  mode  factor         critical compression\n  1     2.07957        2.07957\n"),
+              std::string::npos)
+        << two.out;
+    EXPECT_NE(two.out.find("  (not extrapolated: Timoshenko elements converge as h^4 while longer than the section "
+                           "is deep, as h^2\n"),
+              std::string::npos)
+        << two.out;
+    Write("three.fem", column + "Refine (2)\n");
+    const Outcome three = Fem1d({"three.fem"});
+    EXPECT_EQ(three.status, 0) << three.err;
+    // Engesser's load to six figures, 2.07924, where the finest level gives 2.07932.
+    EXPECT_NE(three.out.find("  mode  factor         critical compression  factor extrapolated\n"
+                             "  1     2.07932        2.07932               2.07924\n"),
+              std::string::npos)
+        << three.out;
+    EXPECT_NE(three.out.find("taken as C h^p with p\n   the order that its last change shows, where that lies from 1 "
+                             "to 6 (none otherwise):\n"),
+              std::string::npos)
+        << three.out;
+}
+
 // The beams' plots: a Timoshenko beam's fixed rotation marked, buckled
 // shapes with their factors, and the convergence of a Timoshenko column
 // beside the order of elements shorter than its section is deep.

@@ -109,6 +109,7 @@ private:
 // whose matrix is singular: its last pivot is rounding, some n units in the
 // last place at most.
 constexpr double kHeldPivotRatio = 1e-6;
+constexpr double kHeldPivotRatioExtended = 1e-20;
 
 // The error left after the last correction d: about rate |d| / (1 - rate)
 // where the corrections converged, at least the unit roundoff.
@@ -145,45 +146,57 @@ template <class S> void RefinedSolver<S>::RequireHeld()
         throw ProblemError(NotHeldMessage(freeValue, false));
 }
 
+// A system whose free-motion check costs more than its factorisation is
+// checked only where the factorisations' pivots leave a doubt: pivots of a
+// free motion's singular matrix are rounding.
 template <class S> void RefinedSolver<S>::Factorise()
 {
-    if (A_.freeMotionIsCheap())
+    const bool checkFirst = A_.freeMotionIsCheap();
+    if (checkFirst)
         RequireHeld();
     doubleValue_ = std::make_unique<BandFactorisation>(A_.takeDoubleMatrix(), method_);
     method_ = doubleValue_->method();
-    const bool held = doubleValue_->succeeded() && doubleValue_->smallestPivotRatio() > kHeldPivotRatio;
-    if (!held && !A_.freeMotionIsCheap())
-        RequireHeld();
     // A double factorisation refines where its corrections shrink: by about
     // its condition times the unit roundoff a step. Beyond a tenth, the
     // steps would be wasted; the extended factorisation is used at once.
     if (doubleValue_->succeeded() && doubleValue_->smallestPivotRatio() > 16 * DBL_EPSILON &&
         DBL_EPSILON * doubleValue_->conditionEstimate() < kSlowRate)
+    {
+        if (!checkFirst && !(doubleValue_->smallestPivotRatio() > kHeldPivotRatio))
+            RequireHeld();
         return;
+    }
     if (!doubleValue_->succeeded() && method_ == FactorisationMethod::Cholesky &&
         doubleValue_->failedPivotRatio() < -16 * DBL_EPSILON)
+    {
+        if (!checkFirst)
+            RequireHeld();
         throw ProblemError(BreakdownMessage(FactorisationMethod::Cholesky,
                                             discretisation_.describe(unknown(doubleValue_->failedUnknown()))));
+    }
     // Singular or ill-conditioned to double precision, or a breakdown at
     // rounding level: the extended factorisation decides.
     doubleValue_.reset();
-    FactoriseExtended();
+    const bool factorised = FactoriseExtended();
+    if (!checkFirst && !(factorised && extendedCholesky_ && extendedCholesky_->smallestPivotRatio() > kHeldPivotRatioExtended))
+        RequireHeld();
+    if (!factorised)
+        throw ProblemError(
+            BreakdownMessage(FactorisationMethod::LU, discretisation_.describe(unknown(extendedLU_->failedUnknown()))));
 }
 
-template <class S> void RefinedSolver<S>::FactoriseExtended()
+template <class S> bool RefinedSolver<S>::FactoriseExtended()
 {
     const BandMatrix<Extended> rounded = A_.extendedMatrix();
     if (method_ == FactorisationMethod::Cholesky)
     {
         extendedCholesky_ = std::make_unique<BandCholesky<Extended>>(rounded);
         if (extendedCholesky_->succeeded())
-            return;
+            return true;
         extendedCholesky_.reset();
     }
     extendedLU_ = std::make_unique<BandLU<Extended>>(rounded);
-    if (!extendedLU_->succeeded())
-        throw ProblemError(
-            BreakdownMessage(FactorisationMethod::LU, discretisation_.describe(unknown(extendedLU_->failedUnknown()))));
+    return extendedLU_->succeeded();
 }
 
 template <class S> void RefinedSolver<S>::Residual(const S* b, const double* x, S* r) const
@@ -249,7 +262,9 @@ template <class S> typename RefinedSolver<S>::Outcome RefinedSolver<S>::Solve(co
         {
             if (usesExtendedFactorisation())
                 break; // even the extended factorisation gains no more
-            FactoriseExtended();
+            if (!FactoriseExtended())
+                throw ProblemError(BreakdownMessage(
+                    FactorisationMethod::LU, discretisation_.describe(unknown(extendedLU_->failedUnknown()))));
             previous = HUGE_VAL;
         }
         Residual(b, x, r.data());

@@ -91,7 +91,7 @@ private:
 
     void Factorise();
     void RequireHeld();
-    void FactoriseExtended();
+    bool FactoriseExtended(); // false where even the extended LU breaks down
     void Residual(const S* b, const double* x, S* r) const;
     void correction(const LargeVector<S>& r, LargeVector<double>& d) const;
     int unknown(int row) const { return unknowns_ != nullptr ? (*unknowns_)[row] : row; }

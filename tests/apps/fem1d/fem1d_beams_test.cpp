@@ -90,7 +90,7 @@ TEST(Timoshenko, CantileverIsExactInEveryColumnWithTheShearDeflection)
     ExpectColumn(s, 2, theta, 1e-13);
     ExpectColumn(s, 3, M, 1e-12);
     ExpectColumn(s, 4, V, 1e-12);
-    // The closed forms of the tip: q L^4 / 8EI + q L^2 / 2kGA and P L^3 / 3EI + P L / kGA.
+    // The tip's closed forms: q L^4 / 8EI + q L^2 / 2kGA and P L^3 / 3EI + P L / kGA.
     EXPECT_NEAR(s.At("w", L),
                 q * std::pow(L, 4) / (8 * EI) + q * L * L / (2 * GA) + P * std::pow(L, 3) / (3 * EI) + P * L / GA,
                 1e-13);
@@ -115,9 +115,10 @@ class TimoshenkoTip : public ::testing::TestWithParam<TipCase>
 {
 };
 
-// The two cantilevers, a fixed-fixed beam (shear adds q L^2 / 8kGA
-// at its middle) and a very slender one, whose shear is too stiff to show:
-// the Euler-Bernoulli answer, the element not locking.
+// Cantilevers under a uniform and a tip load, a fixed-fixed beam (shear
+// adds q L^2 / 8kGA at its middle) and a very slender cantilever, whose
+// shear is too stiff to show: the Euler-Bernoulli answer, the element not
+// locking.
 TEST_P(TimoshenkoTip, DeflectionAtTheNodeIsTheClosedForm)
 {
     const Solved s("Equation (Timoshenko)\nDomain (0, 1.5)\nElements (3)\nRigidity (3)\n" + GetParam().load);
@@ -135,8 +136,8 @@ const TipCase kTips[] = {
      "Shear (5)\nLoad (-2)\n#Fixed value: (0, 0)\n#Fixed rotation: (0, 0)\n#Fixed value: (1.5, 0)\n"
      "#Fixed rotation: (1.5, 0)\n#Value at: (0.75)\n",
      -2 * std::pow(kL, 4) / (384 * kEI) - 2 * kL* kL / (8 * kGA)},
-    // L / h = 10^4 with kGA = 12 EI / h^2 (h the depth, Poisson's ratio 0 and kappa = 5/6 aside):
-    // q L^4 / 8EI within 1e-8 and the shear's part 1.5e-9 of it.
+    // kGA = 12 EI / h^2 for a section of depth h (kappa G = E): L / h = 7900, and the shear's part
+    // 4 EI / (kGA L^2) = 5e-9 of q L^4 / 8EI; an element that locked would stiffen far beyond that.
     {"ThinLimit", "Shear (1e9)\nLoad (-2)\n#Fixed value: (0, 0)\n#Fixed rotation: (0, 0)\n",
      -2 * std::pow(kL, 4) / (8 * kEI) - 2 * kL* kL / (2 * 1e9)},
 };

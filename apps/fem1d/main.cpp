@@ -138,7 +138,7 @@ private:
     void writeFiles()
     {
         const std::string& prefix = problem_.output;
-        files_.write(prefix + ".csv", CsvText(nodes_));
+        files_.write(prefix + ".csv", CsvParts(nodes_));
         if (results_.staticSolution)
             files_.write(prefix + "-reactions.csv", CsvText(ReactionTable(results_)));
         if (!problem_.valuePoints.empty())

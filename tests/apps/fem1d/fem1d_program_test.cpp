@@ -999,14 +999,14 @@ TEST_F(ProgramTest, OutOfMemoryAnywhereIsTheDocumentedMessage)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here allows";
 #else
-    // 10^6 elements need some 250 MB; under these limits the memory runs out
+    // 10^6 elements need some 150 MB; under these limits the memory runs out
     // in the solve, the tables or the CSV formatted on several threads, or
     // not at all. A thread left joinable, or an exception escaping one, ended
     // the process (status 134).
     Write("big.fem", "Equation (Diffusion)\nDomain (0, 1)\nElements (1000000)\n#Fixed value: (0, 0)\n"
                      "#Fixed value: (1, 1)\nSource (1)\n");
     int outOfMemory = 0;
-    for (rlim_t megabytes : {200, 250, 300})
+    for (rlim_t megabytes : {60, 100, 140, 200})
     {
         SCOPED_TRACE(std::to_string(megabytes) + " MB");
         const Outcome run = Fem1d({"-q", "big.fem"}, nullptr, megabytes << 20);

@@ -145,6 +145,8 @@ private:
             files_.write(prefix + "-values.csv", CsvText(ValueTable(results_, nodes_)));
         if (results_.modalSolution)
             files_.write(prefix + "-modes.csv", CsvText(ModeTable(results_)));
+        if (results_.bucklingSolution)
+            files_.write(prefix + "-buckling.csv", CsvText(BucklingTable(results_)));
         if (problem_.refineLevels > 0)
             files_.write(prefix + "-convergence.csv", CsvText(ConvergenceTable(results_)));
         if (options_.plot)
@@ -196,8 +198,8 @@ int Written(std::ostream& out)
 std::optional<int> ReadCommandLine(int argc, char** argv, Options& options)
 {
     CLI::App app{"Solves a bar, heat or beam problem described in a command file: writes a report, "
-                 "PREFIX.csv and, as the analysis asks, PREFIX-reactions.csv, PREFIX-modes.csv and "
-                 "PREFIX-convergence.csv.",
+                 "PREFIX.csv and, as the analysis asks, PREFIX-reactions.csv, PREFIX-values.csv, PREFIX-modes.csv, "
+                 "PREFIX-buckling.csv and PREFIX-convergence.csv.",
                  "fem1d"};
     app.add_option("PROBLEM", options.problemFile, "The problem file")->required();
     app.add_option("-o,--output", options.output,

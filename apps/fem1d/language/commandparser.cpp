@@ -113,7 +113,7 @@ double NumberIn(const Parameters& p, std::size_t index, const char* name, Range 
 void ReadEquation(const Parameters& p, const CommandInfo& info, Command& command)
 {
     p.requireCount(1, 1, info.usage);
-    command.word = p.word(0, "the physics", {"Diffusion", "Beam"});
+    command.word = p.word(0, "the physics", {"Diffusion", "Beam", "Timoshenko"});
 }
 
 // Domain (x0, x1) and Region (a, b).
@@ -186,14 +186,17 @@ void ReadValueAt(const Parameters& p, const CommandInfo& info, Command& command)
 void ReadSolve(const Parameters& p, const CommandInfo& info, Command& command)
 {
     p.requireCount(1, 2, info.usage);
-    command.word = p.word(0, "the analysis", {"Static", "Modes"});
+    command.word = p.word(0, "the analysis", {"Static", "Modes", "Buckling"});
     if (command.word == 0 && p.count() != 1)
         p.fail("Static takes no count: write Solve (Static)");
-    if (command.word == 1)
+    if (command.word != 0)
     {
+        const bool modes = command.word == 1;
         if (p.count() != 2)
-            p.fail("Modes needs the number of modes: write Solve (Modes, k)");
-        command.numbers = {static_cast<double>(p.integer(1, "the number of modes k", 1, 100000))};
+            p.fail(modes ? "Modes needs the number of modes: write Solve (Modes, k)"
+                         : "Buckling needs the number of buckling modes: write Solve (Buckling, k)");
+        command.numbers = {static_cast<double>(
+            p.integer(1, modes ? "the number of modes k" : "the number of buckling modes k", 1, 100000))};
     }
 }
 

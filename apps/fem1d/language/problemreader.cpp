@@ -15,7 +15,30 @@ namespace fem1d::app
 namespace
 {
 
-const char* PhysicsName(Physics physics) { return physics == Physics::Beam ? "Beam" : "Diffusion"; }
+const char* PhysicsName(Physics physics)
+{
+    switch (physics)
+    {
+    case Physics::Beam: return "Beam";
+    case Physics::Timoshenko: return "Timoshenko";
+    case Physics::Diffusion: break;
+    }
+    return "Diffusion";
+}
+
+// The Equation commands that a command of the scope belongs to.
+const char* ScopeEquations(Scope scope)
+{
+    switch (scope)
+    {
+    case Scope::Diffusion: return "Equation (Diffusion)";
+    case Scope::Beam: return "Equation (Beam)";
+    case Scope::AnyBeam: return "Equation (Beam) or Equation (Timoshenko)";
+    case Scope::Timoshenko: return "Equation (Timoshenko)";
+    case Scope::Any: break;
+    }
+    return "any Equation";
+}
 
 // Puts the commands together in the order given, each checked against the
 // problem so far: Equation and Domain first, wherever they stand, since the
@@ -55,7 +78,13 @@ private:
     void setAnalysis(const Command& command);
     void setOutput(const Command& command);
 
+    std::string physicsText() const
+    {
+        return std::string(PhysicsName(problem_.physics)) + " (line " + std::to_string(problem_.equationLine) + ")";
+    }
+    void checkShear() const;
     void checkAnalysis() const;
+    void checkBuckling() const;
     void checkHeld() const;
     void checkFinestMesh() const;
 };
@@ -79,12 +108,13 @@ void Assembly::once(const Command& command)
 void Assembly::checkScope(const Command& command) const
 {
     const Scope scope = command.info->scope;
-    const Physics physics = problem_.physics;
-    if ((scope == Scope::Diffusion && physics != Physics::Diffusion) ||
-        (scope == Scope::Beam && physics != Physics::Beam))
-        fail(command, std::string("belongs to Equation (") + (scope == Scope::Beam ? "Beam" : "Diffusion") +
-                          "), but this problem is " + PhysicsName(physics) + " (line " +
-                          std::to_string(problem_.equationLine) + ")");
+    if (InScope(scope, problem_.physics))
+        return;
+    if (command.info->condition == ConditionKind::FixedSlope && problem_.physics == Physics::Timoshenko)
+        fail(command, "the sections of a Timoshenko beam (line " + std::to_string(problem_.equationLine) +
+                          ") turn apart from its slope w', which is no unknown of it: fix the rotation with "
+                          "#Fixed rotation: (x, theta)");
+    fail(command, std::string("belongs to ") + ScopeEquations(scope) + ", but this problem is " + physicsText());
 }
 
 void Assembly::run()
@@ -97,8 +127,9 @@ void Assembly::run()
 
     if (given_.count(Keyword::Elements) == 0)
         throw InputError(0, "no Elements command: add Elements (n)");
+    checkShear();
     checkAnalysis();
-    if (problem_.analysis == Analysis::Static)
+    if (problem_.analysis != Analysis::Modes)
         checkHeld();
     checkFinestMesh();
 }
@@ -107,11 +138,12 @@ void Assembly::readEquation()
 {
     const Command* equation = first(Keyword::Equation);
     if (equation == nullptr)
-        throw InputError(0, "no Equation command: add Equation (Diffusion) or Equation (Beam)");
-    problem_.physics = equation->word == 1 ? Physics::Beam : Physics::Diffusion;
+        throw InputError(0, std::string("no Equation command: add ") + FindCommand("equation")->usage);
+    const Physics physics[] = {Physics::Diffusion, Physics::Beam, Physics::Timoshenko};
+    problem_.physics = physics[equation->word];
     problem_.equationLine = equation->line;
     problem_.hermite = problem_.physics == Physics::Beam;
-    problem_.order = problem_.hermite ? 3 : 1;
+    problem_.order = IsBeam(problem_.physics) ? 3 : 1;
 }
 
 void Assembly::readDomain()
@@ -165,6 +197,9 @@ void Assembly::setMesh(const Command& command)
     {
         if (problem_.physics == Physics::Beam && command.word == 0)
             fail(command, "Equation (Beam) takes only Element (Hermite, 3)");
+        if (problem_.physics == Physics::Timoshenko)
+            fail(command, "Equation (Timoshenko) has an element of its own (w cubic and theta quadratic, tied "
+                          "through the shear stiffness): leave Element out");
         if (problem_.physics == Physics::Diffusion && command.word == 1)
             fail(command, "Equation (Diffusion) takes Lagrange elements: Element (Lagrange, p), p = 1, 2 or 3");
         problem_.order = static_cast<int>(v[0]);
@@ -216,11 +251,22 @@ void Assembly::addCondition(const Command& command)
     if (info.condition == ConditionKind::Convective && x != problem_.start && x != problem_.end)
         fail(command, "x = " + NumberText(x) + " is not an end of the domain " + domainText() +
                           ": a convective condition acts through x0 or x1");
-    const std::pair<int, double> kindAndX{static_cast<int>(info.condition), x};
+    // A Beam's rotation is its slope: one unknown that both would fix.
+    const bool slope = problem_.physics == Physics::Beam && info.condition == ConditionKind::FixedRotation;
+    const std::pair<int, double> kindAndX{static_cast<int>(slope ? ConditionKind::FixedSlope : info.condition), x};
     const auto found = positions_.find(kindAndX);
     if (found != positions_.end())
+    {
+        const Condition* first = nullptr;
+        for (const Condition& c : problem_.conditions)
+            first = c.line == found->second ? &c : first;
+        if (first != nullptr && first->kind != info.condition)
+            fail(command, "the slope at x = " + NumberText(x) + " is fixed already (" +
+                              ConditionCommand(first->kind).display + ": at line " + std::to_string(found->second) +
+                              "), since the rotation of an Euler-Bernoulli beam is its slope: give one of them");
         fail(command, std::string(info.conditionName) + " at x = " + NumberText(x) + " is given twice (first at line " +
                           std::to_string(found->second) + ")");
+    }
     positions_[kindAndX] = command.line;
     problem_.conditions.push_back({info.condition, x, v[1], v.size() > 2 ? v[2] : 0.0, command.line});
 }
@@ -246,8 +292,9 @@ void Assembly::setAnalysis(const Command& command)
     const Keyword keyword = command.info->keyword;
     if (keyword == Keyword::Solve)
     {
-        problem_.analysis = command.word == 1 ? Analysis::Modes : Analysis::Static;
-        problem_.modeCount = command.word == 1 ? static_cast<int>(v[0]) : 0;
+        const Analysis analyses[] = {Analysis::Static, Analysis::Modes, Analysis::Buckling};
+        problem_.analysis = analyses[command.word];
+        problem_.modeCount = command.word != 0 ? static_cast<int>(v[0]) : 0;
         problem_.solveLine = command.line;
     }
     else if (keyword == Keyword::Newton)
@@ -270,8 +317,22 @@ void Assembly::setOutput(const Command& command)
     problem_.outputLine = command.line;
 }
 
+// A Timoshenko beam has no shear stiffness by default: its rotation and
+// deflection are tied through it everywhere.
+void Assembly::checkShear() const
+{
+    if (problem_.physics != Physics::Timoshenko || problem_.regions.front().coefficients.kGA.line != 0)
+        return;
+    throw InputError(
+        problem_.equationLine,
+        "Equation: a Timoshenko beam needs the shear stiffness kGA of its sections: add Shear (kGA)" +
+            std::string(problem_.regions.size() > 1 ? " before the first Region, for the whole domain" : ""));
+}
+
 void Assembly::checkAnalysis() const
 {
+    if (problem_.analysis == Analysis::Buckling)
+        checkBuckling();
     if (problem_.analysis != Analysis::Modes)
         return;
     const std::string where = "Solve: Modes needs a linear, symmetric problem, but ";
@@ -287,12 +348,37 @@ void Assembly::checkAnalysis() const
     }
 }
 
+// Buckling scales the axial force of a beam, compressed somewhere.
+void Assembly::checkBuckling() const
+{
+    const std::string buckling = "Solve: Buckling ";
+    if (!IsBeam(problem_.physics))
+        throw InputError(problem_.solveLine, buckling +
+                                                 "needs a beam, Equation (Beam) or Equation (Timoshenko), but "
+                                                 "this problem is " +
+                                                 physicsText());
+    bool given = false, compressed = false;
+    for (const Region& region : problem_.regions)
+    {
+        given = given || region.coefficients.N.line != 0;
+        compressed = compressed || region.coefficients.N.minimum() < 0.0;
+    }
+    if (!given)
+        throw InputError(problem_.solveLine, buckling + "finds the factor of the axial force at which the beam "
+                                                        "buckles, but no Axial is given: add Axial (N), negative "
+                                                        "where the beam is compressed");
+    if (!compressed)
+        throw InputError(problem_.solveLine, buckling + "needs compression, but Axial is nowhere negative (tension "
+                                                        "is positive): give Axial a negative value where the beam "
+                                                        "is compressed");
+}
+
 // What the mesh and the solvers would find later, in the language's own
 // terms: nothing holds a rigid motion of the whole domain.
 void Assembly::checkHeld() const
 {
     const Problem& p = problem_;
-    const bool beam = p.physics == Physics::Beam;
+    const bool beam = IsBeam(p.physics);
     bool resisting = false; // a coefficient that resists every motion
     for (const Region& region : p.regions)
         resisting = resisting || (beam ? region.coefficients.k.maximum() > 0.0 : region.coefficients.c.maximum() > 0.0);
@@ -304,7 +390,7 @@ void Assembly::checkHeld() const
     {
         if (condition.kind == ConditionKind::FixedValue || condition.kind == ConditionKind::Spring)
             supports.push_back(condition.x);
-        slope = slope || condition.kind == ConditionKind::FixedSlope;
+        slope = slope || condition.kind == ConditionKind::FixedSlope || condition.kind == ConditionKind::FixedRotation;
         convective = convective || condition.kind == ConditionKind::Convective;
     }
     const std::string notHeld = std::string(p.solveOrEquation()) + ": the problem is not held: ";
@@ -319,10 +405,11 @@ void Assembly::checkHeld() const
     bool twoSupports = false;
     for (double x : supports)
         twoSupports = twoSupports || x != supports.front();
+    const std::string turnStopper = p.physics == Physics::Timoshenko ? "#Fixed rotation:" : "#Fixed slope:";
     if (beam && !slope && !twoSupports)
         throw InputError(p.solveOrEquationLine(), notHeld +
                                                       "the beam can turn about x = " + NumberText(supports.front()) +
-                                                      "; add a #Fixed slope: or a second support");
+                                                      "; add a " + turnStopper + " or a second support");
 }
 
 // Each level of a convergence study doubles the elements.

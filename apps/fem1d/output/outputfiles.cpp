@@ -54,8 +54,8 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 
 const std::vector<std::string>& OutputFiles::Suffixes()
 {
-    static const std::vector<std::string> kSuffixes = {".csv", "-reactions.csv", "-values.csv", "-modes.csv",
-                                                       "-convergence.csv",
+    static const std::vector<std::string> kSuffixes = {".csv",          "-reactions.csv", "-values.csv",
+                                                       "-modes.csv",    "-buckling.csv",  "-convergence.csv",
                                                        ".svg"};
     return kSuffixes;
 }

@@ -37,7 +37,7 @@ bool Physics1D::anyNonZero(LinearFunction Coefficients::*member) const
     return false;
 }
 
-WeakForm Physics1D::makeForm() const { return physics_ == Physics::Beam ? beamForm() : diffusionForm(); }
+WeakForm Physics1D::makeForm() const { return IsBeam(physics_) ? beamForm() : diffusionForm(); }
 
 WeakForm Physics1D::diffusionForm() const
 {
@@ -61,13 +61,28 @@ WeakForm Physics1D::diffusionForm() const
 WeakForm Physics1D::beamForm() const
 {
     WeakForm form;
-    form += terms::Bending(regional(&Coefficients::EI));
+    if (physics_ == Physics::Timoshenko)
+    {
+        form += terms::TimoshenkoBending(regional(&Coefficients::EI));
+        form += terms::Shear(regional(&Coefficients::kGA));
+        if (anyNonZero(&Coefficients::rhoI))
+            form += terms::RotaryInertia(regional(&Coefficients::rhoI));
+    }
+    else
+        form += terms::Bending(regional(&Coefficients::EI));
+    addBeamTerms(form);
+    return form;
+}
+
+void Physics1D::addBeamTerms(WeakForm& form) const
+{
     if (anyNonZero(&Coefficients::k))
         form += terms::Foundation(regional(&Coefficients::k));
     if (anyNonZero(&Coefficients::q))
         form += terms::Load(regional(&Coefficients::q));
     form += terms::Mass(regional(&Coefficients::rhoA));
-    return form;
+    if (anyNonZero(&Coefficients::N))
+        form += terms::AxialForce(regional(&Coefficients::N));
 }
 
 } // namespace fem1d::app

@@ -23,17 +23,27 @@ struct Results
     const Problem* problem = nullptr;
     std::unique_ptr<Physics1D> physics;
     std::unique_ptr<Model> model;
-    std::unique_ptr<StaticSolution> staticSolution; // Solve (Static)
-    std::unique_ptr<ModalSolution> modalSolution;   // Solve (Modes, k)
-    std::unique_ptr<DerivedQuantities> derived;     // of the static solution
+    std::unique_ptr<StaticSolution> staticSolution;     // Solve (Static)
+    std::unique_ptr<ModalSolution> modalSolution;       // Solve (Modes, k)
+    std::unique_ptr<BucklingSolution> bucklingSolution; // Solve (Buckling, k)
+    std::unique_ptr<DerivedQuantities> derived;         // of the static solution
     std::vector<LevelSummary> levels;
     std::vector<std::string> warnings;
+
+    // Modes and Buckling: shapes, one a mode, each of its field w first.
+    bool hasShapes() const { return modalSolution != nullptr || bucklingSolution != nullptr; }
+    int shapeCount() const { return modalSolution ? modalSolution->modeCount() : bucklingSolution->modeCount(); }
+    const FieldSolution& shape(int i) const
+    {
+        return modalSolution ? modalSolution->shape(i) : bucklingSolution->shape(i);
+    }
 };
 
 // Solves the problem on its mesh and, with Refine, on each halving of it:
 // Newton's method where some beta is not zero, one linear solve otherwise,
-// or the lowest modes. An InputError at the line of the command concerned
-// where the toolkit refuses the mesh, a condition or the solve.
+// the lowest modes or the lowest buckling factors. An InputError at the
+// line of the command concerned where the toolkit refuses the mesh, a
+// condition or the solve.
 Results SolveProblem(const Problem& problem);
 
 } // namespace fem1d::app

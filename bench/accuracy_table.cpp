@@ -52,6 +52,38 @@ SolverSettings In(Arithmetic arithmetic)
     return settings;
 }
 
+// -((1 + u^2) u')' = f on [0, 1], u = sin(pi x), order 1, by Newton's method.
+double NewtonError(int n, Arithmetic arithmetic)
+{
+    const WeakForm form{
+        terms::Stiffness(
+            "(1 + u^2) u' v'", [](const Point& p, const Shape& u, const Shape& v) { return (1 + p.u * p.u) * u.dx * v.dx; },
+            RigidMotions::Constants)
+            .withTangent([](const Point& p, const Shape& du, const Shape& v) { return 2 * p.u * du.value * p.dudx * v.dx; }),
+        terms::Source(
+            [](const Point& p)
+            {
+                const double s = std::sin(kPi * p.x), c = std::cos(kPi * p.x);
+                return kPi * kPi * s * (1 + s * s - 2 * c * c);
+            })};
+    Model model(Discretisation(Mesh(0.0, 1.0, n), Interpolation::Lagrange(1)), form);
+    model.fixValue(0.0, 0.0);
+    model.fixValue(1.0, 0.0);
+    NewtonSettings settings;
+    settings.solver.arithmetic = arithmetic;
+    return SolveNewton(model, settings).l2Error([](double x) { return std::sin(kPi * x); });
+}
+
+// -u'' = pi^2 sin(pi x), order 3 on n elements (3 n + 1 unknowns).
+double OrderThreeError(int n, Arithmetic arithmetic)
+{
+    Model model(Discretisation(Mesh(0.0, 1.0, n), Interpolation::Lagrange(3)),
+                WeakForm{terms::Diffusion(1.0), terms::Source([](const Point& p) { return PoissonCase::Source(p.x); })});
+    model.fixValue(0.0, 0.0);
+    model.fixValue(1.0, 0.0);
+    return SolveLinearStatic(model, In(arithmetic)).l2Error([](double x) { return std::sin(kPi * x); });
+}
+
 } // namespace
 
 int main()
@@ -74,6 +106,11 @@ int main()
         Row(name.c_str(), [n](Arithmetic a)
             { return std::fabs(SolveLinearStatic(CantileverCase::Make(n), In(a)).value(1.0) / 0.125 - 1.0); });
     }
+    // In double, measured 2026-12-12 on this machine kind: deal.II 9.4 6.4e-13,
+    // scipy and scikit-fem 12 6.4e-13 to 1.2e-12.
+    Row("Newton, -((1+u^2)u')' = f, order 1, 1e6: L2", [](Arithmetic a) { return NewtonError(1000000, a); });
+    // In double, measured 2026-12-12: deal.II 9.4 7.1e-6, scikit-fem 12 2.7e-7.
+    Row("-u'' = pi^2 sin(pi x), order 3, 1e6 unknowns: L2", [](Arithmetic a) { return OrderThreeError(333333, a); });
     Row("cantilever modes, 10000: omega1 (rel.)",
         [](Arithmetic a)
         {

@@ -77,14 +77,15 @@ int main(int argc, char** argv)
     const bool modal = std::strcmp(argv[1], "modes") == 0 || std::strcmp(argv[1], "transient") == 0 ||
                        std::strcmp(argv[1], "dynamic") == 0;
     const int modes = modal && argc > 3 ? std::atoi(argv[3]) : 10;
-    const char* arithmetic = argc > (modal ? 4 : 3) ? argv[modal ? 4 : 3] : "extended";
+    const bool floor = std::strcmp(argv[1], "floor") == 0;
+    const char* arithmetic = floor ? "plain loops" : argc > (modal ? 4 : 3) ? argv[modal ? 4 : 3] : "extended";
     SolverSettings settings;
     settings.arithmetic = std::strcmp(arithmetic, "double") == 0 ? Arithmetic::Double : Arithmetic::Extended;
     const auto start = std::chrono::steady_clock::now();
     double result = 0.0;
     try
     {
-        if (std::strcmp(argv[1], "floor") == 0)
+        if (floor)
             result = MinimalPoissonFloor(n)[n / 2];
         else if (std::strcmp(argv[1], "poisson") == 0)
             result = PoissonCase::Solve(n, settings.arithmetic).unknowns()[n / 2];

@@ -1,14 +1,23 @@
 // Mesh, assembly and solve of the order 1 Poisson problem through the
 // toolkit's weak form, beside the previous path (function-pointer
-// integrands handed straight to the Element) and a floor: a plain loop over
-// the elements making the same integrand calls on values from flat arrays,
-// scattering into LAPACK band storage, and one call of dpbsv.
+// integrands handed straight to the Element) and two floors: a plain loop
+// over the elements making the same integrand calls on values from flat
+// arrays, scattering into LAPACK band storage, and one call of dpbsv; and
+// the minimal one (minimalfloor.h), the same job with the integrals written
+// out, two sines an element.
+//
+// Peers on this machine kind (whole processes, 10^6 elements, measured
+// 2026-12-12): deal.II 9.4 (UMFPACK) 2.63 s, scipy banded Cholesky 0.27 s
+// (0.073 s without Python's start-up), scikit-fem 12 1.86 s; the minimal
+// floor 0.078 s at 26 MiB. Run tools/run-benchmarks.sh for the fresh-process
+// figures beside them.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstddef>
 #include <vector>
 
+#include "minimalfloor.h"
 #include "poissoncase.h"
 #include "previouspath.h"
 
@@ -106,6 +115,17 @@ void BM_PoissonFloor(benchmark::State& state)
     state.SetLabel("mesh, assembly, dpbsv");
 }
 
+void BM_PoissonMinimalFloor(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state)
+    {
+        std::vector<double> u = MinimalPoissonFloor(n);
+        benchmark::DoNotOptimize(u.data());
+    }
+    state.SetLabel("plain loops, two sines an element, dpbsv");
+}
+
 Arithmetic ArithmeticOf(const benchmark::State& state)
 {
     return state.range(1) == 0 ? Arithmetic::Double : Arithmetic::Extended;
@@ -125,7 +145,7 @@ void BM_PoissonToolkit(benchmark::State& state)
     const int n = static_cast<int>(state.range(0));
     const Arithmetic arithmetic = ArithmeticOf(state);
     // All solve the same discrete problem (the double solutions to their round-off, some 1e-5).
-    const double floorMiddle = FloorSolve(n)[n / 2];
+    const double floorMiddle = MinimalPoissonFloor(n)[n / 2];
     const double toolkitMiddle = PoissonCase::Solve(n, arithmetic).unknowns()[n / 2];
     const double previousMiddle = previous::Solve(n, arithmetic, PoissonCase::Stiffness, PoissonCase::Load);
     if (std::fabs(floorMiddle - toolkitMiddle) > 1e-4 || std::fabs(previousMiddle - toolkitMiddle) > 1e-4)
@@ -140,6 +160,7 @@ void BM_PoissonToolkit(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(BM_PoissonMinimalFloor)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PoissonFloor)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PoissonPreviousPath)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PoissonToolkit)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);

@@ -73,6 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(CsvText(ValueTable(results, nodes)).size() > 0);
         if (results.staticSolution)
             Require(CsvText(ReactionTable(results)).size() > 0);
+        if (results.bucklingSolution)
+            Require(CsvText(BucklingTable(results)).size() > 0);
         if (results.transient)
         {
             Require(CsvText(HistoryTable(results)).size() > 0);

@@ -23,14 +23,14 @@ run_programs "$BUILD_DIR/bin" valgrind --quiet --error-exitcode=1 --leak-check=f
     --errors-for-leak-kinds=definite --show-leak-kinds=definite >/dev/null
 echo "valgrind: no errors"
 
-echo "== valgrind memcheck on fem1d's modal solves"
+echo "== valgrind memcheck on fem1d's modal and buckling solves"
 # LAPACK and ARPACK are not instrumented by the sanitizers; valgrind sees
-# their reads and writes. The examples that ask for modes, and the small
+# their reads and writes. The examples that ask for modes or buckling, and the small
 # cases among the problem fuzzer's seeds that once made LAPACK write past a
 # block (one free Hermite unknown) or stop the process (extreme scales).
 modal_problems=()
 for problem in "$ROOT_DIR"/examples/problems/*.fem; do
-    if grep -qi '^ *Solve *( *Modes' "$problem"; then
+    if grep -qiE '^ *Solve *\( *(Modes|Buckling)' "$problem"; then
         modal_problems+=("$problem")
     fi
 done

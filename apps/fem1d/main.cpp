@@ -138,13 +138,15 @@ private:
     void writeFiles()
     {
         const std::string& prefix = problem_.output;
-        files_.write(prefix + ".csv", CsvText(nodes_));
+        files_.write(prefix + ".csv", CsvParts(nodes_));
         if (results_.staticSolution)
             files_.write(prefix + "-reactions.csv", CsvText(ReactionTable(results_)));
         if (!problem_.valuePoints.empty())
             files_.write(prefix + "-values.csv", CsvText(ValueTable(results_, nodes_)));
         if (results_.modalSolution)
             files_.write(prefix + "-modes.csv", CsvText(ModeTable(results_)));
+        if (results_.bucklingSolution)
+            files_.write(prefix + "-buckling.csv", CsvText(BucklingTable(results_)));
         if (problem_.refineLevels > 0)
             files_.write(prefix + "-convergence.csv", CsvText(ConvergenceTable(results_)));
         if (results_.transient)
@@ -208,8 +210,8 @@ int Written(std::ostream& out)
 std::optional<int> ReadCommandLine(int argc, char** argv, Options& options)
 {
     CLI::App app{"Solves a bar, heat or beam problem described in a command file: writes a report, "
-                 "PREFIX.csv and, as the analysis asks, PREFIX-reactions.csv, PREFIX-values.csv, "
-                 "PREFIX-modes.csv, PREFIX-convergence.csv, PREFIX-history.csv, PREFIX-snapshots.csv and "
+                 "PREFIX.csv and, as the analysis asks, PREFIX-reactions.csv, PREFIX-values.csv, PREFIX-modes.csv, "
+                 "PREFIX-buckling.csv, PREFIX-convergence.csv, PREFIX-history.csv, PREFIX-snapshots.csv and "
                  "PREFIX-energy.csv.",
                  "fem1d"};
     app.add_option("PROBLEM", options.problemFile, "The problem file")->required();

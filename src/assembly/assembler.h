@@ -31,6 +31,41 @@ namespace fem1d
 // spare; where T is extended each group's element matrix is made to spare
 // them exactly. A ProblemError names a user's term that does not spare
 // what it declares, or that reads a derivative it is not given.
+// y += K x for an element's n unknowns, each y_i summed in Sum.
+template <class T, class Sum> void AddProductTo(const T (*K)[4], const double* x, int n, Sum* y)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        Sum sum = y[i];
+        for (int j = 0; j < n; ++j)
+            sum += Widened<Sum>(K[i][j]) * x[j];
+        y[i] = sum;
+    }
+}
+
+// The same in double-double, unrolled by hand for speed: each product
+// K_ij x_j is split exactly into its rounded value and error (one fused
+// multiply-add), and the running sum keeps its rounding errors apart until
+// the end of the row.
+inline void AddProductTo(const Extended (*K)[4], const double* x, int n, Extended* y)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        double high = y[i].x[0], low = y[i].x[1];
+        for (int j = 0; j < n; ++j)
+        {
+            const double p = K[i][j].x[0] * x[j];
+            const double productError = std::fma(K[i][j].x[0], x[j], -p) + K[i][j].x[1] * x[j];
+            const double s = high + p;
+            const double v = s - high;
+            low += ((high - (s - v)) + (p - v)) + productError;
+            high = s;
+        }
+        const double sum = high + low;
+        y[i] = Extended(sum, low - (sum - high));
+    }
+}
+
 class Assembler
 {
 public:
@@ -71,6 +106,17 @@ public:
     // forces are as exact as the nodal values.
     template <class T>
     void elementResidual(int e, const double* U, T (&residual)[4]);
+    // F of a linear form added into F, in T: the elements' loads as the
+    // assembly adds them.
+    template <class T> void addLoad(T* F);
+    // K X added into Y, element by element, for a linear form: the
+    // elements' matrices in T (made to spare rigid motions where T is
+    // extended, kept for each length where they are invariant), their
+    // products summed in Sum. No global matrix in T is held. X counts as 0
+    // at the unknowns flagged in zeroAt (if given).
+    template <class T, class Sum> void addProduct(const double* X, Sum* Y, const char* zeroAt = nullptr);
+    // K_e of mesh element e of a linear form, in global signs and in T.
+    template <class T> void stiffnessOf(int e, T (&K)[4][4]);
     // K_e(U) and F_e(U) of mesh element e, in global signs and in T, as the
     // assemblies add them (null U for zero): the parts of its residual, for
     // what its end forces need besides (the load's resultant, corrections).
@@ -155,6 +201,8 @@ private:
     // The prepared element's stiffness: each group of terms made to spare
     // its rigid motions where T is extended.
     template <class T> void elementStiffness(Element& element, int e, T (&K)[4][4]);
+    // The stiffness in T that element e's slot keeps, or null where it keeps none yet.
+    template <class T> const T (*keptStiffnessOf(int e))[4];
     template <class T> void computeElementStiffness(Element& element, int e, T (&K)[4][4]);
     // The element's load F, from the slot where it is kept.
     double elementLoad(Element& element, int i);
@@ -307,6 +355,56 @@ template <class T> void Assembler::elementResidual(int e, const double* U, T (&r
             sum += Ke[i][j] * T(U == nullptr ? 0.0 : U[unknown(e, j)]);
         residual[i] = sum;
     }
+}
+
+template <class T> void Assembler::addLoad(T* F)
+{
+    if (binding_->loads().empty())
+        return;
+    for (int e = 0; e < discretisation_.mesh().elementCount(); ++e)
+    {
+        Element& element = prepare(e, nullptr);
+        computeLoad(element);
+        for (int i = 0; i < nodes_; ++i)
+            F[unknown(e, i)] += T(elementLoad(element, i));
+    }
+}
+
+template <class T, class Sum> void Assembler::addProduct(const double* X, Sum* Y, const char* zeroAt)
+{
+    const int N = nodes_;
+    T computed[4][4];
+    double x[4];
+    for (int e = 0; e < discretisation_.mesh().elementCount(); ++e)
+    {
+        const T(*K)[4] = keptStiffnessOf<T>(e);
+        if (K == nullptr)
+        {
+            elementStiffness(prepare(e, nullptr), e, computed);
+            K = computed;
+        }
+        for (int j = 0; j < N; ++j)
+            x[j] = zeroAt != nullptr && zeroAt[unknown(e, j)] ? 0.0 : X[unknown(e, j)];
+        AddProductTo(K, x, N, Y + unknown(e, 0));
+    }
+}
+
+template <class T> void Assembler::stiffnessOf(int e, T (&K)[4][4])
+{
+    elementStiffness(prepare(e, nullptr), e, K);
+}
+
+template <class T> const T (*Assembler::keptStiffnessOf(int e))[4]
+{
+    if (!keepStiffness_)
+        return nullptr;
+    Slot& slot = slotFor(discretisation_.mesh().elementLength(e));
+    const Kept<T>& kept = slot.keptStiffness<T>();
+    if (!kept.valid)
+        return nullptr;
+    current_ = &slot;
+    slot.lastUse = ++clock_;
+    return kept.value;
 }
 
 template <class T>

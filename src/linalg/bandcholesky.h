@@ -34,6 +34,9 @@ public:
 
     bool succeeded() const { return failedUnknown_ < 0; }
     int failedUnknown() const { return failedUnknown_; }
+    // The smallest U_jj^2 / A_jj, as BandFactorisation's: its inverse is a
+    // lower bound of A's condition number.
+    double smallestPivotRatio() const { return smallestPivotRatio_; }
 
     // Overwrites b with the solution of A x = b: U^T y = b, then U x = y.
     void Solve(T* b) const
@@ -60,6 +63,7 @@ private:
     LargeVector<T> factor_;  // column j: rows j - kd to j
     LargeVector<T> inverse_; // 1 / U_jj: a product costs a fraction of a division in the extended types
     int failedUnknown_;
+    double smallestPivotRatio_ = 1.0;
 
     T& at(int i, int j)
     {
@@ -80,7 +84,8 @@ private:
                 sum -= at(k, i) * at(k, j);
             at(i, j) = sum * inverse_[i];
         }
-        T pivot = at(j, j);
+        const T diagonal = at(j, j);
+        T pivot = diagonal;
         for (int k = first; k < j; ++k)
             pivot -= at(k, j) * at(k, j);
         if (!(pivot > T(0.0)))
@@ -88,6 +93,7 @@ private:
             failedUnknown_ = j;
             return;
         }
+        smallestPivotRatio_ = std::min(smallestPivotRatio_, ToDouble(pivot) / ToDouble(diagonal));
         at(j, j) = sqrt(pivot);
         inverse_[j] = T(1.0) / at(j, j);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "support/numbertext.h"
 #include "support/problemerror.h"
@@ -70,12 +71,14 @@ Mesh::Mesh(double start, double end, int numberOfElements, const std::vector<dou
         throw ProblemError("the mesh would have " + std::to_string(total) + " elements, above the limit of 1e9");
 
     nodes_.reserve(static_cast<std::size_t>(total) + 1);
-    regions_.reserve(static_cast<std::size_t>(total));
+    if (perSegment.size() > 1)
+        regions_.reserve(static_cast<std::size_t>(total));
     nodes_.push_back(start);
     for (std::size_t s = 0; s < perSegment.size(); ++s)
     {
         AppendSegment(nodes_, ends[s], ends[s + 1], perSegment[s], grading);
-        regions_.insert(regions_.end(), perSegment[s], static_cast<int>(s));
+        if (perSegment.size() > 1)
+            regions_.insert(regions_.end(), perSegment[s], static_cast<int>(s));
     }
     checkLengths();
 }
@@ -88,8 +91,19 @@ Mesh::Mesh(const std::vector<double>& nodes)
         if (!std::isfinite(x))
             throw ProblemError("the node coordinate " + NumberText(x) + " is not a finite number");
     nodes_.assign(nodes.begin(), nodes.end());
-    regions_.assign(nodes.size() - 1, 0);
     checkLengths();
+}
+
+void Mesh::setRegion(int e, int region)
+{
+    if (e < 0 || e >= elementCount())
+        throw std::out_of_range("element " + std::to_string(e) + " of a mesh of " + std::to_string(elementCount()) +
+                                " elements");
+    if (regions_.empty() && region == 0)
+        return;
+    if (regions_.empty())
+        regions_.assign(static_cast<std::size_t>(elementCount()), 0);
+    regions_[static_cast<std::size_t>(e)] = region;
 }
 
 void Mesh::checkLengths() const
@@ -115,8 +129,12 @@ Mesh Mesh::refined() const
     }
     nodes.push_back(end());
     Mesh fine(nodes);
-    for (int e = 0; e < 2 * n; ++e)
-        fine.regions_[e] = regions_[e / 2];
+    if (!regions_.empty())
+    {
+        fine.regions_.resize(2 * static_cast<std::size_t>(n));
+        for (int e = 0; e < 2 * n; ++e)
+            fine.regions_[e] = regions_[e / 2];
+    }
     return fine;
 }
 

@@ -27,7 +27,7 @@ public:
     // Explicit node coordinates, strictly ascending; every data number is 0.
     explicit Mesh(const std::vector<double>& nodes);
 
-    int elementCount() const { return static_cast<int>(regions_.size()); }
+    int elementCount() const { return static_cast<int>(nodes_.size()) - 1; }
     // Node i, 0 to the number of elements: element e runs from node e to node e + 1.
     double node(int i) const { return nodes_[i]; }
     double start() const { return nodes_.front(); }
@@ -36,8 +36,8 @@ public:
     double smallestElement() const;
     double largestElement() const;
 
-    int region(int e) const { return regions_[e]; }
-    void setRegion(int e, int region) { regions_.at(e) = region; }
+    int region(int e) const { return regions_.empty() ? 0 : regions_[e]; }
+    void setRegion(int e, int region);
 
     // Every element cut in two at its middle, each half keeping its data number.
     Mesh refined() const;
@@ -50,7 +50,7 @@ public:
 
 private:
     LargeVector<double> nodes_;
-    LargeVector<int> regions_;
+    LargeVector<int> regions_; // empty while every data number is 0
 
     void checkLengths() const;
 };

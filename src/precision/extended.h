@@ -3,6 +3,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <type_traits>
 
 #include <qd/dd_real.h>
 #include <qd/qd_real.h>
@@ -40,6 +41,15 @@ template <> inline QuadExtended FromExtended<QuadExtended>(const Extended& x)
     return QuadExtended(x.x[0], x.x[1], 0.0, 0.0);
 }
 // A value, or every entry of a band matrix, rounded to the type To.
+// x in To, a type as wide as x's or wider (quad-double from double-double).
+template <class To, class From> To Widened(const From& x)
+{
+    if constexpr (std::is_same<To, From>::value)
+        return x;
+    else
+        return FromExtended<To>(ToExtended(x));
+}
+
 inline void RoundInto(double& to, double from) { to = from; }
 template <class From> void RoundInto(double& to, const From& from) { to = ToDouble(from); }
 template <class From> void RoundInto(Extended& to, const From& from) { to = ToExtended(from); }

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <type_traits>
 
 #include "support/numbertext.h"
 
@@ -64,18 +65,27 @@ struct MotionValues
     }
 };
 
-template <class T, class MotionA, class MotionB> Energies Energy(const BandMatrix<T>& K, MotionA a, MotionB b)
+// K's entry in Sum: itself, or its leading double for a screen in double.
+template <class Sum, class T> Sum EntryIn(const T& entry)
+{
+    if constexpr (std::is_same<Sum, double>::value)
+        return ToDouble(entry);
+    else
+        return entry;
+}
+
+template <class Sum, class T, class MotionA, class MotionB> Energies Energy(const BandMatrix<T>& K, MotionA a, MotionB b)
 {
     const int n = K.size();
     const int kd = K.halfBandwidth();
-    SumOf<T> form;
+    SumOf<Sum> form;
     CompensatedSum magnitude;
     for (int i = 0; i < n; ++i)
     {
         const double ai = a(i);
         for (int j = std::max(0, i - kd); j <= std::min(n - 1, i + kd); ++j)
         {
-            const T l_Term = T(ai) * K.At(i, j) * T(b(j));
+            const Sum l_Term = Sum(ai) * EntryIn<Sum>(K.At(i, j)) * Sum(b(j));
             form.Add(l_Term);
             magnitude.Add(Magnitude(l_Term));
         }
@@ -85,22 +95,22 @@ template <class T, class MotionA, class MotionB> Energies Energy(const BandMatri
 
 // The energy of the translation, 1^T K 1: the sum of K's entries, by blocks
 // of columns whose small sums are gathered with compensation.
-template <class T> Energies TranslationEnergy(const BandMatrix<T>& K)
+template <class Sum, class T> Energies TranslationEnergy(const BandMatrix<T>& K)
 {
     const int n = K.size();
     const int kd = K.halfBandwidth();
     const int ld = K.leadingDimension();
-    SumOf<T> form;
+    SumOf<Sum> form;
     double magnitude = 0.0;
     for (int block = 0; block < n; block += 64)
     {
-        T sum(0.0);
+        Sum sum(0.0);
         for (int j = block; j < std::min(n, block + 64); ++j)
         {
             const T* column = K.data() + static_cast<std::size_t>(j) * ld + kd - j;
             for (int i = std::max(0, j - kd); i <= std::min(n - 1, j + kd); ++i)
             {
-                sum += column[i];
+                sum += EntryIn<Sum>(column[i]);
                 magnitude += Magnitude(column[i]);
             }
         }
@@ -151,14 +161,15 @@ template <class Motion> bool Moves(int n, Motion motion)
     return false;
 }
 
-template <class T> std::string HermiteFreeMotion(const BandMatrix<T>& K, const MotionValues& r, double threshold)
+template <class Sum, class T>
+std::string HermiteFreeMotion(const BandMatrix<T>& K, const MotionValues& r, double threshold)
 {
     auto translation = [&](int d) { return r.Translation(d); };
     auto rotation = [&](int d) { return r.Rotation(d); };
-    const Energies TT = Energy(K, translation, translation);
-    const Energies RR = Energy(K, rotation, rotation);
-    const Energies TR = Energy(K, translation, rotation);
-    const Energies RT = Energy(K, rotation, translation);
+    const Energies TT = Energy<Sum>(K, translation, translation);
+    const Energies RR = Energy<Sum>(K, rotation, rotation);
+    const Energies TR = Energy<Sum>(K, translation, rotation);
+    const Energies RT = Energy<Sum>(K, rotation, translation);
     // A motion with no part on the system's unknowns (all of them slopes,
     // the values prescribed) is held by the conditions; a motion that meets
     // no stiffness at all is free.
@@ -193,21 +204,34 @@ template <class T> std::string HermiteFreeMotion(const BandMatrix<T>& K, const M
     return FreeCombination(a, b, d, smallest, TT, RR, r);
 }
 
+// The check in Sum, against the threshold given.
+template <class Sum, class T>
+std::string FreeMotionIn(const BandMatrix<T>& K, const Discretisation& discretisation,
+                         const std::vector<int>* unknowns, double threshold)
+{
+    const Mesh& mesh = discretisation.mesh();
+    if (!discretisation.interpolation().isHermite())
+    {
+        const Energies TT = TranslationEnergy<Sum>(K);
+        return std::fabs(to_double(TT.form)) > threshold * TT.magnitude ? "" : "a translation";
+    }
+    const MotionValues r{discretisation, unknowns, 0.5 * (mesh.start() + mesh.end()), mesh.end() - mesh.start()};
+    return HermiteFreeMotion<Sum>(K, r, threshold);
+}
+
 } // namespace
 
+// An extended system is screened first in double, some ten times faster:
+// its entries' rounding to double moves a motion's energy by some units in
+// the last place of its magnitude, so an energy a thousand times that is
+// held beyond doubt.
 template <class T>
 std::string FreeRigidMotion(const BandMatrix<T>& K, const Discretisation& discretisation,
                             const std::vector<int>* unknowns)
 {
-    const Mesh& mesh = discretisation.mesh();
-    const double threshold = Threshold(T(0.0), K.size());
-    if (!discretisation.interpolation().isHermite())
-    {
-        const Energies TT = TranslationEnergy(K);
-        return std::fabs(to_double(TT.form)) > threshold * TT.magnitude ? "" : "a translation";
-    }
-    const MotionValues r{discretisation, unknowns, 0.5 * (mesh.start() + mesh.end()), mesh.end() - mesh.start()};
-    return HermiteFreeMotion(K, r, threshold);
+    if (!std::is_same<T, double>::value && FreeMotionIn<double>(K, discretisation, unknowns, 1e3 * DBL_EPSILON).empty())
+        return "";
+    return FreeMotionIn<T>(K, discretisation, unknowns, Threshold(T(0.0), K.size()));
 }
 
 template std::string FreeRigidMotion(const BandMatrix<double>&, const Discretisation&, const std::vector<int>*);

@@ -8,6 +8,7 @@
 #include "assembly/assembler.h"
 #include "linalg/vectornorms.h"
 #include "solvers/bucklingcheck.h"
+#include "solvers/elementsystem.h"
 #include "solvers/refinedsolver.h"
 #include "solvers/solvesupport.h"
 #include "solvers/systemfactorisation.h"
@@ -136,24 +137,25 @@ StaticSolution SolveLinearDouble(const Model& model, const SolverSettings& setti
 // ||K^-1|| ||dK||, dK some units in the last place of their entries (two
 // elements meet at a node).
 template <class S>
-double RoundingOfElements(const System<S>& system, RefinedSolver<S>& solver, const Discretisation& discretisation)
+double RoundingOfElements(const ElementSystem<S>& system, RefinedSolver<S>& solver,
+                          const Discretisation& discretisation)
 {
-    if (system.unprojectedNorm == 0.0)
+    if (system.unprojectedNorm() == 0.0)
         return 0.0;
     const double units = 2.0 * discretisation.interpolation().nodeCount();
-    return std::min(1.0, units * DBL_EPSILON * 2.0 * system.unprojectedNorm * solver.inverseNormEstimate());
+    return std::min(1.0, units * DBL_EPSILON * 2.0 * system.unprojectedNorm() * solver.inverseNormEstimate());
 }
 
 // The system in S: Extended, or QuadExtended where double-double's rounding
-// would show (see NeedsQuadExtended).
+// would show (see NeedsQuadExtended), held element by element.
 template <class S> StaticSolution SolveLinearExtended(const Model& model, const SolverSettings& settings)
 {
     const Discretisation& discretisation = model.discretisation();
-    const System<S> system = AssembleSystem<S>(model);
+    ElementSystem<S> system(model);
 
-    RefinedSolver<S> solver(system.K, settings.method, discretisation);
+    RefinedSolver<S> solver(system, settings.method, discretisation);
     LargeVector<double> U = Zeros<double>(discretisation.unknownCount());
-    const typename RefinedSolver<S>::Outcome outcome = solver.Solve(system.F.data(), U.data());
+    const typename RefinedSolver<S>::Outcome outcome = solver.Solve(system.rightHandSide().data(), U.data());
     CheckFinite(discretisation, U.data());
 
     Accuracy accuracy;
@@ -164,7 +166,7 @@ template <class S> StaticSolution SolveLinearExtended(const Model& model, const 
     accuracy.corrections = outcome.corrections;
     accuracy.extendedFactorisation = solver.usesExtendedFactorisation();
     accuracy.warning = AccuracyWarning(accuracy, settings.accuracy);
-    std::vector<Reaction> reactions = MakeReactions(model, system.rows->Reactions(U.data()));
+    std::vector<Reaction> reactions = MakeReactions(model, system.reactions(U.data()));
     return StaticSolution(FieldSolution(discretisation, std::move(U)), std::move(reactions), solver.method(),
                           std::move(accuracy), {}, Convergence::Linear);
 }

@@ -83,6 +83,34 @@ void ResidualOf(const BandMatrix<QuadExtended>& A, const QuadExtended* b, const 
     ResidualQuadDouble(A, b, x, r);
 }
 
+// A system held as a band matrix in S; its rows are the unknowns listed
+// (null: all of them).
+template <class S> class HeldSystem : public ExtendedSystem<S>
+{
+public:
+    HeldSystem(const BandMatrix<S>& A, const std::vector<int>* unknowns) : A_(A), unknowns_(unknowns) {}
+
+    int size() const override { return A_.size(); }
+    BandMatrix<double> takeDoubleMatrix() override { return RoundedTo<double>(A_); }
+    BandMatrix<Extended> extendedMatrix() override { return RoundedTo<Extended>(A_); }
+    void residual(const S* b, const double* x, S* r, bool quad) override { ResidualOf(A_, b, x, r, quad); }
+    std::string freeRigidMotion(const Discretisation& discretisation) override
+    {
+        return FreeRigidMotion(A_, discretisation, unknowns_);
+    }
+    bool freeMotionIsCheap() const override { return true; }
+
+private:
+    const BandMatrix<S>& A_;
+    const std::vector<int>* unknowns_;
+};
+
+// Pivots no smaller than this (U_jj^2 / A_jj) rule out a free rigid motion,
+// whose matrix is singular: its last pivot is rounding, some n units in the
+// last place at most.
+constexpr double kHeldPivotRatio = 1e-6;
+constexpr double kHeldPivotRatioExtended = 1e-20;
+
 // The error left after the last correction d: about rate |d| / (1 - rate)
 // where the corrections converged, at least the unit roundoff.
 template <class Outcome> double ErrorLeft(const Outcome& outcome, double rate)
@@ -97,48 +125,83 @@ template <class Outcome> double ErrorLeft(const Outcome& outcome, double rate)
 template <class S>
 RefinedSolver<S>::RefinedSolver(const BandMatrix<S>& A, FactorisationMethod method,
                                 const Discretisation& discretisation, const std::vector<int>* unknowns)
-    : A_(A), discretisation_(discretisation), unknowns_(unknowns), method_(method)
+    : held_(std::make_unique<HeldSystem<S>>(A, unknowns)), A_(*held_), discretisation_(discretisation),
+      unknowns_(unknowns), method_(method)
 {
-    const std::string freeValue = FreeRigidMotion(A, discretisation, unknowns);
+    Factorise();
+}
+
+template <class S>
+RefinedSolver<S>::RefinedSolver(ExtendedSystem<S>& system, FactorisationMethod method,
+                                const Discretisation& discretisation)
+    : A_(system), discretisation_(discretisation), unknowns_(nullptr), method_(method)
+{
+    Factorise();
+}
+
+template <class S> void RefinedSolver<S>::RequireHeld()
+{
+    const std::string freeValue = A_.freeRigidMotion(discretisation_);
     if (!freeValue.empty())
         throw ProblemError(NotHeldMessage(freeValue, false));
-    doubleValue_ = std::make_unique<BandFactorisation>(RoundedTo<double>(A), method);
+}
+
+// A system whose free-motion check costs more than its factorisation is
+// checked only where the factorisations' pivots leave a doubt: pivots of a
+// free motion's singular matrix are rounding.
+template <class S> void RefinedSolver<S>::Factorise()
+{
+    const bool checkFirst = A_.freeMotionIsCheap();
+    if (checkFirst)
+        RequireHeld();
+    doubleValue_ = std::make_unique<BandFactorisation>(A_.takeDoubleMatrix(), method_);
     method_ = doubleValue_->method();
     // A double factorisation refines where its corrections shrink: by about
     // its condition times the unit roundoff a step. Beyond a tenth, the
     // steps would be wasted; the extended factorisation is used at once.
     if (doubleValue_->succeeded() && doubleValue_->smallestPivotRatio() > 16 * DBL_EPSILON &&
         DBL_EPSILON * doubleValue_->conditionEstimate() < kSlowRate)
+    {
+        if (!checkFirst && !(doubleValue_->smallestPivotRatio() > kHeldPivotRatio))
+            RequireHeld();
         return;
+    }
     if (!doubleValue_->succeeded() && method_ == FactorisationMethod::Cholesky &&
         doubleValue_->failedPivotRatio() < -16 * DBL_EPSILON)
+    {
+        if (!checkFirst)
+            RequireHeld();
         throw ProblemError(BreakdownMessage(FactorisationMethod::Cholesky,
-                                            discretisation.describe(unknown(doubleValue_->failedUnknown()))));
+                                            discretisation_.describe(unknown(doubleValue_->failedUnknown()))));
+    }
     // Singular or ill-conditioned to double precision, or a breakdown at
     // rounding level: the extended factorisation decides.
     doubleValue_.reset();
-    FactoriseExtended();
-}
-
-template <class S> void RefinedSolver<S>::FactoriseExtended()
-{
-    const BandMatrix<Extended> rounded = RoundedTo<Extended>(A_);
-    if (method_ == FactorisationMethod::Cholesky)
-    {
-        extendedCholesky_ = std::make_unique<BandCholesky<Extended>>(rounded);
-        if (extendedCholesky_->succeeded())
-            return;
-        extendedCholesky_.reset();
-    }
-    extendedLU_ = std::make_unique<BandLU<Extended>>(rounded);
-    if (!extendedLU_->succeeded())
+    const bool factorised = FactoriseExtended();
+    if (!checkFirst && !(factorised && extendedCholesky_ && extendedCholesky_->smallestPivotRatio() > kHeldPivotRatioExtended))
+        RequireHeld();
+    if (!factorised)
         throw ProblemError(
             BreakdownMessage(FactorisationMethod::LU, discretisation_.describe(unknown(extendedLU_->failedUnknown()))));
 }
 
+template <class S> bool RefinedSolver<S>::FactoriseExtended()
+{
+    const BandMatrix<Extended> rounded = A_.extendedMatrix();
+    if (method_ == FactorisationMethod::Cholesky)
+    {
+        extendedCholesky_ = std::make_unique<BandCholesky<Extended>>(rounded);
+        if (extendedCholesky_->succeeded())
+            return true;
+        extendedCholesky_.reset();
+    }
+    extendedLU_ = std::make_unique<BandLU<Extended>>(rounded);
+    return extendedLU_->succeeded();
+}
+
 template <class S> void RefinedSolver<S>::Residual(const S* b, const double* x, S* r) const
 {
-    ResidualOf(A_, b, x, r, usesExtendedFactorisation());
+    A_.residual(b, x, r, usesExtendedFactorisation());
 }
 
 // The correction d = A^-1 r by the factorisation in use.
@@ -199,7 +262,9 @@ template <class S> typename RefinedSolver<S>::Outcome RefinedSolver<S>::Solve(co
         {
             if (usesExtendedFactorisation())
                 break; // even the extended factorisation gains no more
-            FactoriseExtended();
+            if (!FactoriseExtended())
+                throw ProblemError(BreakdownMessage(
+                    FactorisationMethod::LU, discretisation_.describe(unknown(extendedLU_->failedUnknown()))));
             previous = HUGE_VAL;
         }
         Residual(b, x, r.data());

@@ -2,6 +2,7 @@
 #define FEM1D_REFINEDSOLVER_H
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "linalg/bandfactorisation.h"
@@ -12,6 +13,25 @@
 
 namespace fem1d
 {
+
+// The matrix A of a system that RefinedSolver solves, in the forms the
+// solver needs: A rounded to double for the double factorisation (taken
+// once), A rounded to double-double for the extended one (where that is
+// needed), and residuals b - A x in S, in quad-double where asked.
+template <class S> class ExtendedSystem
+{
+public:
+    virtual ~ExtendedSystem() = default;
+    virtual int size() const = 0;
+    virtual BandMatrix<double> takeDoubleMatrix() = 0;
+    virtual BandMatrix<Extended> extendedMatrix() = 0;
+    virtual void residual(const S* b, const double* x, S* r, bool quad) = 0;
+    // What rigid motion A leaves free (FreeRigidMotion), empty for none.
+    virtual std::string freeRigidMotion(const Discretisation& discretisation) = 0;
+    // freeRigidMotion costs no more than the factorisation: asked before
+    // it, rather than only where the factorisation looks singular.
+    virtual bool freeMotionIsCheap() const = 0;
+};
 
 // Solves A x = b for a system A held in an extended type S (Extended or
 // QuadExtended), to the accuracy of x's own rounding where the arithmetic
@@ -33,6 +53,9 @@ public:
     // A's rows are those of the unknowns listed (null: all of them, in order).
     RefinedSolver(const BandMatrix<S>& A, FactorisationMethod method, const Discretisation& discretisation,
                   const std::vector<int>* unknowns = nullptr);
+    // A system given by its products (which must outlive the solver), whose
+    // rows are all the discretisation's unknowns.
+    RefinedSolver(ExtendedSystem<S>& system, FactorisationMethod method, const Discretisation& discretisation);
 
     struct Outcome
     {
@@ -56,7 +79,8 @@ public:
     bool usesExtendedFactorisation() const { return extendedLU_ != nullptr || extendedCholesky_ != nullptr; }
 
 private:
-    const BandMatrix<S>& A_;
+    std::unique_ptr<ExtendedSystem<S>> held_; // the matrix given, where one was
+    ExtendedSystem<S>& A_;
     const Discretisation& discretisation_;
     const std::vector<int>* unknowns_;
     FactorisationMethod method_;
@@ -65,7 +89,9 @@ private:
     std::unique_ptr<BandCholesky<Extended>> extendedCholesky_;
     std::unique_ptr<BandLU<Extended>> extendedLU_;
 
-    void FactoriseExtended();
+    void Factorise();
+    void RequireHeld();
+    bool FactoriseExtended(); // false where even the extended LU breaks down
     void Residual(const S* b, const double* x, S* r) const;
     void correction(const LargeVector<S>& r, LargeVector<double>& d) const;
     int unknown(int row) const { return unknowns_ != nullptr ? (*unknowns_)[row] : row; }

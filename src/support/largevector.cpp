@@ -9,27 +9,16 @@
 namespace fem1d
 {
 
-namespace
-{
-
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
-
-} // namespace
-
+// Plain malloc: blocks this large come from mmap, as fresh zero pages.
+// Advising huge pages for them (MADV_HUGEPAGE) made first touches cheaper
+// on a machine with unfragmented memory, but where memory is fragmented the
+// kernel compacts it at each fault of such a region, and a solve of a
+// million Hermite elements then spent a third of its time in the kernel.
 void* AllocateLarge(std::size_t bytes)
 {
-    if (bytes < kHugePage)
-    {
-        if (void* block = std::malloc(bytes == 0 ? 1 : bytes))
-            return block;
-        throw std::bad_alloc();
-    }
-    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* block = std::aligned_alloc(kHugePage, rounded);
-    if (block == nullptr)
-        throw std::bad_alloc();
-    madvise(block, rounded, MADV_HUGEPAGE); // advice only: a refusal changes nothing
-    return block;
+    if (void* block = std::malloc(bytes == 0 ? 1 : bytes))
+        return block;
+    throw std::bad_alloc();
 }
 
 void FreeLarge(void* block) noexcept { std::free(block); }

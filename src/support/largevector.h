@@ -8,11 +8,8 @@
 namespace fem1d
 {
 
-// Memory for the arrays whose size grows with the mesh: blocks of 2 MiB and
-// more are aligned to 2 MiB and advised to use huge pages, since first
-// touching memory in 4 KiB pages costs about 3 s per GiB, in huge pages a
-// few percent of that, and a solve of a million elements touches tens of
-// MiB. std::bad_alloc when there is none.
+// Memory for the arrays whose size grows with the mesh. std::bad_alloc
+// when there is none.
 void* AllocateLarge(std::size_t bytes);
 void FreeLarge(void* block) noexcept;
 // Gives the whole pages of [begin, end) back to the system: an array whose
@@ -20,22 +17,22 @@ void FreeLarge(void* block) noexcept;
 // towards the process's memory. The bytes there read as zero afterwards.
 void ReleasePages(void* begin, void* end) noexcept;
 
-template <class T> class HugePageAllocator
+template <class T> class LargeAllocator
 {
 public:
     using value_type = T;
 
-    HugePageAllocator() = default;
-    template <class U> HugePageAllocator(const HugePageAllocator<U>&) {}
+    LargeAllocator() = default;
+    template <class U> LargeAllocator(const LargeAllocator<U>&) {}
 
     T* allocate(std::size_t n) { return static_cast<T*>(AllocateLarge(n * sizeof(T))); }
     void deallocate(T* block, std::size_t) { FreeLarge(block); }
 
-    friend bool operator==(const HugePageAllocator&, const HugePageAllocator&) { return true; }
-    friend bool operator!=(const HugePageAllocator&, const HugePageAllocator&) { return false; }
+    friend bool operator==(const LargeAllocator&, const LargeAllocator&) { return true; }
+    friend bool operator!=(const LargeAllocator&, const LargeAllocator&) { return false; }
 };
 
-template <class T> using LargeVector = std::vector<T, HugePageAllocator<T>>;
+template <class T> using LargeVector = std::vector<T, LargeAllocator<T>>;
 
 } // namespace fem1d
 

@@ -115,7 +115,7 @@ double NumberIn(const Parameters& p, std::size_t index, const char* name, Range 
 void ReadEquation(const Parameters& p, const CommandInfo& info, Command& command)
 {
     p.requireCount(1, 1, info.usage);
-    command.word = p.word(0, "the physics", {"Diffusion", "Beam"});
+    command.word = p.word(0, "the physics", {"Diffusion", "Beam", "Timoshenko"});
 }
 
 // Domain (x0, x1) and Region (a, b).
@@ -237,7 +237,7 @@ std::string SixFigures(double x)
 // t_end and dt, dt dividing t_end into N whole steps (to 1e-9 relative).
 void ReadTimes(const Parameters& p, Command& command)
 {
-    const char* analysis = command.word == 2 ? "Transient" : "Dynamic";
+    const char* analysis = command.word == 3 ? "Transient" : "Dynamic";
     if (p.count() != 3)
         p.fail(std::string(analysis) + " needs the end time and the step: write Solve (" + analysis + ", t_end, dt)");
     const double end = p.positive(1, "t_end"), step = p.positive(2, "dt");
@@ -256,16 +256,19 @@ void ReadTimes(const Parameters& p, Command& command)
 void ReadSolve(const Parameters& p, const CommandInfo& info, Command& command)
 {
     p.requireCount(1, 3, info.usage);
-    command.word = p.word(0, "the analysis", {"Static", "Modes", "Transient", "Dynamic"});
+    command.word = p.word(0, "the analysis", {"Static", "Modes", "Buckling", "Transient", "Dynamic"});
     if (command.word == 0 && p.count() != 1)
         p.fail("Static takes no count: write Solve (Static)");
-    if (command.word == 1)
+    if (command.word == 1 || command.word == 2)
     {
+        const bool modes = command.word == 1;
         if (p.count() != 2)
-            p.fail("Modes needs the number of modes: write Solve (Modes, k)");
-        command.numbers = {static_cast<double>(p.integer(1, "the number of modes k", 1, 100000))};
+            p.fail(modes ? "Modes needs the number of modes: write Solve (Modes, k)"
+                         : "Buckling needs the number of buckling modes: write Solve (Buckling, k)");
+        command.numbers = {static_cast<double>(
+            p.integer(1, modes ? "the number of modes k" : "the number of buckling modes k", 1, 100000))};
     }
-    if (command.word >= 2)
+    if (command.word >= 3)
         ReadTimes(p, command);
 }
 

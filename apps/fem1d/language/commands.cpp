@@ -18,8 +18,8 @@ constexpr ConditionKind kNone = ConditionKind::FixedValue;
 const std::vector<CommandInfo>& Commands()
 {
     static const std::vector<CommandInfo> kCommands = {
-        {Keyword::Equation, "equation", "Equation", "Equation (Diffusion) or Equation (Beam)", Scope::Any, nullptr,
-         Range::Any, "", kNone, nullptr, false},
+        {Keyword::Equation, "equation", "Equation", "Equation (Diffusion), Equation (Beam) or Equation (Timoshenko)",
+         Scope::Any, nullptr, Range::Any, "", kNone, nullptr, false},
         {Keyword::Domain, "domain", "Domain", "Domain (x0, x1)", Scope::Any, nullptr, Range::Any, "", kNone, nullptr,
          false},
         {Keyword::Elements, "elements", "Elements", "Elements (n)", Scope::Any, nullptr, Range::Any, "", kNone, nullptr,
@@ -42,22 +42,30 @@ const std::vector<CommandInfo>& Commands()
          &Coefficients::f, Range::Any, "f", kNone, nullptr, true},
         {Keyword::Coefficient, "capacity", "Capacity", "Capacity (m) or Capacity (m_start, m_end)", Scope::Diffusion,
          &Coefficients::m, Range::Positive, "m", kNone, nullptr, false},
-        {Keyword::Coefficient, "rigidity", "Rigidity", "Rigidity (EI) or Rigidity (EI_start, EI_end)", Scope::Beam,
+        {Keyword::Coefficient, "rigidity", "Rigidity", "Rigidity (EI) or Rigidity (EI_start, EI_end)", Scope::AnyBeam,
          &Coefficients::EI, Range::Positive, "EI", kNone, nullptr, false},
-        {Keyword::Coefficient, "foundation", "Foundation", "Foundation (k) or Foundation (k_start, k_end)", Scope::Beam,
-         &Coefficients::k, Range::NotNegative, "k", kNone, nullptr, false},
-        {Keyword::Coefficient, "load", "Load", "Load (q) or Load (q_start, q_end)", Scope::Beam, &Coefficients::q,
+        {Keyword::Coefficient, "shear", "Shear", "Shear (kGA) or Shear (kGA_start, kGA_end)", Scope::Timoshenko,
+         &Coefficients::kGA, Range::Positive, "kGA", kNone, nullptr, false},
+        {Keyword::Coefficient, "foundation", "Foundation", "Foundation (k) or Foundation (k_start, k_end)",
+         Scope::AnyBeam, &Coefficients::k, Range::NotNegative, "k", kNone, nullptr, false},
+        {Keyword::Coefficient, "axial", "Axial", "Axial (N) or Axial (N_start, N_end)", Scope::AnyBeam,
+         &Coefficients::N, Range::Any, "N", kNone, nullptr, false},
+        {Keyword::Coefficient, "load", "Load", "Load (q) or Load (q_start, q_end)", Scope::AnyBeam, &Coefficients::q,
          Range::Any, "q", kNone, nullptr, true},
-        {Keyword::Coefficient, "mass", "Mass", "Mass (rhoA) or Mass (rhoA_start, rhoA_end)", Scope::Beam,
+        {Keyword::Coefficient, "mass", "Mass", "Mass (rhoA) or Mass (rhoA_start, rhoA_end)", Scope::AnyBeam,
          &Coefficients::rhoA, Range::Positive, "rhoA", kNone, nullptr, false},
+        {Keyword::Coefficient, "inertia", "Inertia", "Inertia (rhoI) or Inertia (rhoI_start, rhoI_end)",
+         Scope::Timoshenko, &Coefficients::rhoI, Range::NotNegative, "rhoI", kNone, nullptr, false},
         {Keyword::Condition, "fixed_value", "#Fixed value", "#Fixed value: (x, v)", Scope::Any, nullptr, Range::Any,
          "v", ConditionKind::FixedValue, "a fixed value", true},
         {Keyword::Condition, "fixed_slope", "#Fixed slope", "#Fixed slope: (x, s)", Scope::Beam, nullptr, Range::Any,
          "s", ConditionKind::FixedSlope, "a fixed slope", true},
+        {Keyword::Condition, "fixed_rotation", "#Fixed rotation", "#Fixed rotation: (x, theta)", Scope::AnyBeam,
+         nullptr, Range::Any, "theta", ConditionKind::FixedRotation, "a fixed rotation", true},
         {Keyword::Condition, "point_load", "#Point load", "#Point load: (x, P)", Scope::Any, nullptr, Range::Any, "P",
          ConditionKind::PointLoad, "a point load", true},
-        {Keyword::Condition, "point_moment", "#Point moment", "#Point moment: (x, M)", Scope::Beam, nullptr, Range::Any,
-         "M", ConditionKind::PointMoment, "a point moment", true},
+        {Keyword::Condition, "point_moment", "#Point moment", "#Point moment: (x, M)", Scope::AnyBeam, nullptr,
+         Range::Any, "M", ConditionKind::PointMoment, "a point moment", true},
         {Keyword::Condition, "spring", "Spring", "Spring (x, k)", Scope::Any, nullptr, Range::Positive, "k",
          ConditionKind::Spring, "a spring", false},
         {Keyword::Condition, "convective", "Convective", "Convective (x, h, uinf)", Scope::Diffusion, nullptr,
@@ -65,8 +73,9 @@ const std::vector<CommandInfo>& Commands()
         {Keyword::ValueAt, "value_at", "#Value at", "#Value at: (x)", Scope::Any, nullptr, Range::Any, "", kNone,
          nullptr, false},
         {Keyword::Solve, "solve", "Solve",
-         "Solve (Static), Solve (Modes, k), Solve (Transient, t_end, dt) or Solve (Dynamic, t_end, dt)", Scope::Any,
-         nullptr, Range::Any, "", kNone, nullptr, false},
+         "Solve (Static), Solve (Modes, k), Solve (Buckling, k), Solve (Transient, t_end, dt) or Solve (Dynamic, "
+         "t_end, dt)",
+         Scope::Any, nullptr, Range::Any, "", kNone, nullptr, false},
         {Keyword::Scheme, "scheme", "Scheme",
          "Scheme (Theta, theta), Scheme (Newmark, beta, gamma) or Scheme (Adaptive, tol)", Scope::Any, nullptr,
          Range::Any, "", kNone, nullptr, false},
@@ -88,6 +97,19 @@ const std::vector<CommandInfo>& Commands()
          false},
     };
     return kCommands;
+}
+
+bool InScope(Scope scope, Physics physics)
+{
+    switch (scope)
+    {
+    case Scope::Diffusion: return physics == Physics::Diffusion;
+    case Scope::Beam: return physics == Physics::Beam;
+    case Scope::AnyBeam: return IsBeam(physics);
+    case Scope::Timoshenko: return physics == Physics::Timoshenko;
+    case Scope::Any: break;
+    }
+    return true;
 }
 
 std::string CommandKey(const std::string& name)

@@ -38,8 +38,13 @@ enum class Scope
 {
     Any,
     Diffusion,
-    Beam
+    Beam,    // Equation (Beam) alone
+    AnyBeam, // Equation (Beam) or Equation (Timoshenko)
+    Timoshenko
 };
+
+// Whether a command of the scope belongs to a problem of the physics.
+bool InScope(Scope scope, Physics physics);
 
 // The values a coefficient, or a condition's value, may take.
 enum class Range

@@ -14,8 +14,12 @@ namespace fem1d::app
 enum class Physics
 {
     Diffusion,
-    Beam
+    Beam,      // Euler-Bernoulli: the deflection w
+    Timoshenko // shear-deformable: the deflection w and the sections' rotation theta
 };
+
+// Either beam theory.
+inline bool IsBeam(Physics physics) { return physics != Physics::Diffusion; }
 
 // A coefficient over an interval: constant, or linear from its value at
 // start to its value at end.
@@ -72,11 +76,17 @@ struct Coefficients
     double beta = 0.0;
     int betaLine = 0;
     TimeShape fTime; // of the source
-    // Beam: (EI w'')'' + k w = q, mass per length rhoA.
+    // Beam: (EI w'')'' - (N w')' + k w = q, mass per length rhoA; the
+    // axial force N is tension positive. Timoshenko too, with the shear
+    // stiffness kGA (no default: the problem must give it) and the sections'
+    // rotary inertia rhoI.
     LinearFunction EI = LinearFunction::constant(1.0);
     LinearFunction k = LinearFunction::constant(0.0);
     LinearFunction q = LinearFunction::constant(0.0);
     LinearFunction rhoA = LinearFunction::constant(1.0);
+    LinearFunction N = LinearFunction::constant(0.0);
+    LinearFunction kGA = LinearFunction::constant(0.0);
+    LinearFunction rhoI = LinearFunction::constant(0.0);
     TimeShape qTime; // of the load
     // Transient and Dynamic: the field at t = 0 and the velocity.
     LinearFunction u0 = LinearFunction::constant(0.0);
@@ -96,6 +106,7 @@ enum class ConditionKind
 {
     FixedValue,
     FixedSlope,
+    FixedRotation, // Beam: the slope w'; Timoshenko: theta
     PointLoad,
     PointMoment,
     Spring,
@@ -106,7 +117,7 @@ struct Condition
 {
     ConditionKind kind;
     double x;
-    double value;   // v, s, P, M, k or h
+    double value;   // v, s, theta, P, M, k or h
     double ambient; // Convective: uinf
     int line;
     TimeShape time; // of the value, or of uinf
@@ -123,6 +134,7 @@ enum class Analysis
 {
     Static,
     Modes,
+    Buckling,  // the factors of the axial force at which a beam buckles
     Transient, // first order in time
     Dynamic    // second order in time
 };
@@ -161,13 +173,13 @@ struct Problem
     int elementsLine = 0;
     double grading = 1.0;
     int gradingLine = 0;
-    bool hermite = false;
-    int order = 1; // Lagrange order; 3 for Hermite
+    bool hermite = false; // the Beam's cubic Hermite elements
+    int order = 1;        // Lagrange order; 3 for Hermite and Timoshenko
     std::vector<Region> regions;
     std::vector<Condition> conditions;
     std::vector<ValuePoint> valuePoints;
     Analysis analysis = Analysis::Static;
-    int modeCount = 0;
+    int modeCount = 0; // Modes and Buckling
     int solveLine = 0;
     // Transient and Dynamic: the end time, the step and the number of
     // steps N (the step of the finest level of a study is dt / 2^levels).

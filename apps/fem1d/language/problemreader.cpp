@@ -15,7 +15,30 @@ namespace fem1d::app
 namespace
 {
 
-const char* PhysicsName(Physics physics) { return physics == Physics::Beam ? "Beam" : "Diffusion"; }
+const char* PhysicsName(Physics physics)
+{
+    switch (physics)
+    {
+    case Physics::Beam: return "Beam";
+    case Physics::Timoshenko: return "Timoshenko";
+    case Physics::Diffusion: break;
+    }
+    return "Diffusion";
+}
+
+// The Equation commands that a command of the scope belongs to.
+const char* ScopeEquations(Scope scope)
+{
+    switch (scope)
+    {
+    case Scope::Diffusion: return "Equation (Diffusion)";
+    case Scope::Beam: return "Equation (Beam)";
+    case Scope::AnyBeam: return "Equation (Beam) or Equation (Timoshenko)";
+    case Scope::Timoshenko: return "Equation (Timoshenko)";
+    case Scope::Any: break;
+    }
+    return "any Equation";
+}
 
 // Puts the commands together in the order given, each checked against the
 // problem so far: Equation and Domain first, wherever they stand, since the
@@ -62,7 +85,13 @@ private:
     void checkTimeFunctions() const;
     void checkTransient() const;
 
+    std::string physicsText() const
+    {
+        return std::string(PhysicsName(problem_.physics)) + " (line " + std::to_string(problem_.equationLine) + ")";
+    }
+    void checkShear() const;
     void checkAnalysis() const;
+    void checkBuckling() const;
     void checkHeld(const char* command, int line) const;
     void checkFinestMesh() const;
 };
@@ -86,12 +115,13 @@ void Assembly::once(const Command& command)
 void Assembly::checkScope(const Command& command) const
 {
     const Scope scope = command.info->scope;
-    const Physics physics = problem_.physics;
-    if ((scope == Scope::Diffusion && physics != Physics::Diffusion) ||
-        (scope == Scope::Beam && physics != Physics::Beam))
-        fail(command, std::string("belongs to Equation (") + (scope == Scope::Beam ? "Beam" : "Diffusion") +
-                          "), but this problem is " + PhysicsName(physics) + " (line " +
-                          std::to_string(problem_.equationLine) + ")");
+    if (InScope(scope, problem_.physics))
+        return;
+    if (command.info->condition == ConditionKind::FixedSlope && problem_.physics == Physics::Timoshenko)
+        fail(command, "the sections of a Timoshenko beam (line " + std::to_string(problem_.equationLine) +
+                          ") turn apart from its slope w', which is no unknown of it: fix the rotation with "
+                          "#Fixed rotation: (x, theta)");
+    fail(command, std::string("belongs to ") + ScopeEquations(scope) + ", but this problem is " + physicsText());
 }
 
 void Assembly::run()
@@ -104,9 +134,10 @@ void Assembly::run()
 
     if (given_.count(Keyword::Elements) == 0)
         throw InputError(0, "no Elements command: add Elements (n)");
+    checkShear();
     checkAnalysis();
     checkTime();
-    if (problem_.analysis == Analysis::Static)
+    if (problem_.analysis == Analysis::Static || problem_.analysis == Analysis::Buckling)
         checkHeld(problem_.solveOrEquation(), problem_.solveOrEquationLine());
     if (problem_.initialStatic)
         checkHeld("Initial", problem_.initialLine);
@@ -117,11 +148,12 @@ void Assembly::readEquation()
 {
     const Command* equation = first(Keyword::Equation);
     if (equation == nullptr)
-        throw InputError(0, "no Equation command: add Equation (Diffusion) or Equation (Beam)");
-    problem_.physics = equation->word == 1 ? Physics::Beam : Physics::Diffusion;
+        throw InputError(0, std::string("no Equation command: add ") + FindCommand("equation")->usage);
+    const Physics physics[] = {Physics::Diffusion, Physics::Beam, Physics::Timoshenko};
+    problem_.physics = physics[equation->word];
     problem_.equationLine = equation->line;
     problem_.hermite = problem_.physics == Physics::Beam;
-    problem_.order = problem_.hermite ? 3 : 1;
+    problem_.order = IsBeam(problem_.physics) ? 3 : 1;
 }
 
 void Assembly::readDomain()
@@ -180,6 +212,9 @@ void Assembly::setMesh(const Command& command)
     {
         if (problem_.physics == Physics::Beam && command.word == 0)
             fail(command, "Equation (Beam) takes only Element (Hermite, 3)");
+        if (problem_.physics == Physics::Timoshenko)
+            fail(command, "Equation (Timoshenko) has an element of its own (w cubic and theta quadratic, tied "
+                          "through the shear stiffness): leave Element out");
         if (problem_.physics == Physics::Diffusion && command.word == 1)
             fail(command, "Equation (Diffusion) takes Lagrange elements: Element (Lagrange, p), p = 1, 2 or 3");
         problem_.order = static_cast<int>(v[0]);
@@ -258,11 +293,22 @@ void Assembly::addCondition(const Command& command)
     if (info.condition == ConditionKind::Convective && x != problem_.start && x != problem_.end)
         fail(command, "x = " + NumberText(x) + " is not an end of the domain " + domainText() +
                           ": a convective condition acts through x0 or x1");
-    const std::pair<int, double> kindAndX{static_cast<int>(info.condition), x};
+    // A Beam's rotation is its slope: one unknown that both would fix.
+    const bool slope = problem_.physics == Physics::Beam && info.condition == ConditionKind::FixedRotation;
+    const std::pair<int, double> kindAndX{static_cast<int>(slope ? ConditionKind::FixedSlope : info.condition), x};
     const auto found = positions_.find(kindAndX);
     if (found != positions_.end())
+    {
+        const Condition* first = nullptr;
+        for (const Condition& c : problem_.conditions)
+            first = c.line == found->second ? &c : first;
+        if (first != nullptr && first->kind != info.condition)
+            fail(command, "the slope at x = " + NumberText(x) + " is fixed already (" +
+                              ConditionCommand(first->kind).display + ": at line " + std::to_string(found->second) +
+                              "), since the rotation of an Euler-Bernoulli beam is its slope: give one of them");
         fail(command, std::string(info.conditionName) + " at x = " + NumberText(x) + " is given twice (first at line " +
                           std::to_string(found->second) + ")");
+    }
     positions_[kindAndX] = command.line;
     problem_.conditions.push_back({info.condition, x, v[1], v.size() > 2 ? v[2] : 0.0, command.line, command.time});
 }
@@ -288,11 +334,12 @@ void Assembly::setAnalysis(const Command& command)
     const Keyword keyword = command.info->keyword;
     if (keyword == Keyword::Solve)
     {
-        const Analysis analyses[] = {Analysis::Static, Analysis::Modes, Analysis::Transient, Analysis::Dynamic};
+        const Analysis analyses[] = {Analysis::Static, Analysis::Modes, Analysis::Buckling, Analysis::Transient,
+                                     Analysis::Dynamic};
         problem_.analysis = analyses[command.word];
-        problem_.modeCount = command.word == 1 ? static_cast<int>(v[0]) : 0;
+        problem_.modeCount = command.word == 1 || command.word == 2 ? static_cast<int>(v[0]) : 0;
         problem_.solveLine = command.line;
-        if (command.word >= 2)
+        if (command.word >= 3)
         {
             problem_.endTime = v[0];
             problem_.step = v[1];
@@ -365,8 +412,22 @@ void Assembly::setOutput(const Command& command)
     problem_.outputLine = command.line;
 }
 
+// A Timoshenko beam has no shear stiffness by default: its rotation and
+// deflection are tied through it everywhere.
+void Assembly::checkShear() const
+{
+    if (problem_.physics != Physics::Timoshenko || problem_.regions.front().coefficients.kGA.line != 0)
+        return;
+    throw InputError(
+        problem_.equationLine,
+        "Equation: a Timoshenko beam needs the shear stiffness kGA of its sections: add Shear (kGA)" +
+            std::string(problem_.regions.size() > 1 ? " before the first Region, for the whole domain" : ""));
+}
+
 void Assembly::checkAnalysis() const
 {
+    if (problem_.analysis == Analysis::Buckling)
+        checkBuckling();
     if (problem_.analysis != Analysis::Modes)
         return;
     const std::string where = "Solve: Modes needs a linear, symmetric problem, but ";
@@ -382,12 +443,37 @@ void Assembly::checkAnalysis() const
     }
 }
 
+// Buckling scales the axial force of a beam, compressed somewhere.
+void Assembly::checkBuckling() const
+{
+    const std::string buckling = "Solve: Buckling ";
+    if (!IsBeam(problem_.physics))
+        throw InputError(problem_.solveLine, buckling +
+                                                 "needs a beam, Equation (Beam) or Equation (Timoshenko), but "
+                                                 "this problem is " +
+                                                 physicsText());
+    bool given = false, compressed = false;
+    for (const Region& region : problem_.regions)
+    {
+        given = given || region.coefficients.N.line != 0;
+        compressed = compressed || region.coefficients.N.minimum() < 0.0;
+    }
+    if (!given)
+        throw InputError(problem_.solveLine, buckling + "finds the factor of the axial force at which the beam "
+                                                        "buckles, but no Axial is given: add Axial (N), negative "
+                                                        "where the beam is compressed");
+    if (!compressed)
+        throw InputError(problem_.solveLine, buckling + "needs compression, but Axial is nowhere negative (tension "
+                                                        "is positive): give Axial a negative value where the beam "
+                                                        "is compressed");
+}
+
 // What the mesh and the solvers would find later, in the language's own
 // terms: nothing holds a rigid motion of the whole domain.
 void Assembly::checkHeld(const char* command, int line) const
 {
     const Problem& p = problem_;
-    const bool beam = p.physics == Physics::Beam;
+    const bool beam = IsBeam(p.physics);
     bool resisting = false; // a coefficient that resists every motion
     for (const Region& region : p.regions)
         resisting = resisting || (beam ? region.coefficients.k.maximum() > 0.0 : region.coefficients.c.maximum() > 0.0);
@@ -399,22 +485,26 @@ void Assembly::checkHeld(const char* command, int line) const
     {
         if (condition.kind == ConditionKind::FixedValue || condition.kind == ConditionKind::Spring)
             supports.push_back(condition.x);
-        slope = slope || condition.kind == ConditionKind::FixedSlope;
+        slope = slope || condition.kind == ConditionKind::FixedSlope || condition.kind == ConditionKind::FixedRotation;
         convective = convective || condition.kind == ConditionKind::Convective;
     }
     const std::string notHeld = std::string(command) + ": the problem is not held: ";
     if (!beam && supports.empty() && !convective)
-        throw InputError(line, notHeld + "nothing stops a uniform shift of u; add a #Fixed value:, a "
-                                         "Spring, a Convective condition or a positive Reaction");
+        throw InputError(line, notHeld +
+                                                      "nothing stops a uniform shift of u; add a #Fixed value:, a "
+                                                      "Spring, a Convective condition or a positive Reaction");
     if (beam && supports.empty())
-        throw InputError(line, notHeld + "nothing stops the beam from moving up or down; add a #Fixed "
-                                         "value:, a Spring or a positive Foundation");
+        throw InputError(line, notHeld +
+                                                      "nothing stops the beam from moving up or down; add a #Fixed "
+                                                      "value:, a Spring or a positive Foundation");
     bool twoSupports = false;
     for (double x : supports)
         twoSupports = twoSupports || x != supports.front();
+    const std::string turnStopper = p.physics == Physics::Timoshenko ? "#Fixed rotation:" : "#Fixed slope:";
     if (beam && !slope && !twoSupports)
-        throw InputError(line, notHeld + "the beam can turn about x = " + NumberText(supports.front()) +
-                                   "; add a #Fixed slope: or a second support");
+        throw InputError(line, notHeld +
+                                                      "the beam can turn about x = " + NumberText(supports.front()) +
+                                                      "; add a " + turnStopper + " or a second support");
 }
 
 namespace
@@ -442,6 +532,7 @@ const char* AnalysisName(Analysis analysis)
     switch (analysis)
     {
     case Analysis::Modes: return "modal";
+    case Analysis::Buckling: return "a buckling analysis";
     case Analysis::Transient: return "Transient";
     case Analysis::Dynamic: return "Dynamic";
     case Analysis::Static: break;
@@ -497,6 +588,10 @@ void Assembly::checkTimeCommands() const
     }
     if (p.analysis == Analysis::Transient)
         checkTransient();
+    if (p.physics == Physics::Timoshenko)
+        throw InputError(p.solveLine, "Solve: the time-dependent analyses take Equation (Diffusion) or Equation "
+                                      "(Beam); a Timoshenko beam's sections' rotation has no initial field in this "
+                                      "language: use Equation (Beam)");
     if (p.analysis == Analysis::Dynamic && p.scheme.kind == SchemeChoice::Kind::Theta)
         throw InputError(p.scheme.line, "Scheme: Theta is for first-order problems, Solve (Transient, t_end, dt); "
                                         "this problem is Dynamic" +
@@ -515,7 +610,7 @@ void Assembly::checkTransient() const
     const Problem& p = problem_;
     const std::string dynamic = " belongs to Solve (Dynamic, t_end, dt), second order in time; Transient (line " +
                                 std::to_string(p.solveLine) + ") is first order";
-    if (p.physics == Physics::Beam)
+    if (IsBeam(p.physics))
         throw InputError(p.solveLine, "Solve: Transient is first order in time, for Equation (Diffusion) only: a "
                                       "beam moves by Solve (Dynamic, t_end, dt)");
     const std::vector<Given> secondOrder = {{"Velocity", p.velocityLine}, {"Damping", p.dampingLine}};

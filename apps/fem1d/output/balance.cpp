@@ -24,7 +24,8 @@ void AddCondition(const Condition& c, double u, Balance& b, double arm, double t
         break;
     case ConditionKind::Convective: b.forces.convective -= c.value * (u - c.ambient * scale); break;
     case ConditionKind::FixedValue:
-    case ConditionKind::FixedSlope: break; // their reactions are the solution's
+    case ConditionKind::FixedSlope:
+    case ConditionKind::FixedRotation: break; // their reactions are the solution's
     }
 }
 

@@ -13,10 +13,10 @@ struct ForceTotals
 {
     double distributedLoad = 0.0; // Source or Load, integrated
     double pointLoads = 0.0;      // #Point load: (and #Point moment: for moments)
-    double supports = 0.0;        // the reactions of #Fixed value: (and #Fixed slope:)
+    double supports = 0.0;        // the reactions of #Fixed value: (and #Fixed slope:, #Fixed rotation:)
     double springs = 0.0;         // -k u
     double convective = 0.0;      // -h (u - uinf)
-    double distributed = 0.0;     // Reaction and Convection, or Foundation: minus their integral
+    double distributed = 0.0;     // Reaction and Convection, or Foundation and Axial: minus their integral
     double inertia = 0.0;         // time-dependent: minus the integral of m u_t, or of rhoA a (+ alpha damping)
 
     double loads() const { return distributedLoad + pointLoads; }

@@ -86,20 +86,18 @@ private:
 
 } // namespace
 
-std::string CsvText(const Table& table)
+std::vector<std::string> CsvParts(const Table& table)
 {
-    std::string text;
-    for (std::size_t c = 0; c < table.columns.size(); ++c)
-        text += (c == 0 ? "" : ",") + table[c].name;
-    text += '\n';
-
     // Shortest round-trip formatting costs some 50 ns a number: a large
-    // table is formatted in parts on the machine's cores, then joined.
+    // table is formatted in parts on the machine's cores.
     const std::size_t rows = table.rows();
     constexpr std::size_t kRowsForAThread = 100000;
     const std::size_t partCount =
         std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, 1 + rows / kRowsForAThread});
     std::vector<std::string> parts(partCount);
+    for (std::size_t c = 0; c < table.columns.size(); ++c)
+        parts[0] += (c == 0 ? "" : ",") + table[c].name;
+    parts[0] += '\n';
     std::vector<std::exception_ptr> failures(partCount);
     {
         Helpers helpers(partCount);
@@ -116,17 +114,24 @@ std::string CsvText(const Table& table)
                         failures[p] = std::current_exception();
                     }
                 });
-        AppendRows(table, 0, rows / partCount, text);
+        AppendRows(table, 0, rows / partCount, parts[0]);
     }
     for (const std::exception_ptr& failure : failures)
         if (failure)
             std::rethrow_exception(failure);
-    std::size_t size = text.size();
+    return parts;
+}
+
+std::string CsvText(const Table& table)
+{
+    std::vector<std::string> parts = CsvParts(table);
+    std::size_t size = 0;
     for (const std::string& part : parts)
         size += part.size();
+    std::string text = std::move(parts[0]);
     text.reserve(size);
-    for (const std::string& part : parts)
-        text += part;
+    for (std::size_t p = 1; p < parts.size(); ++p)
+        text += parts[p];
     return text;
 }
 

@@ -54,9 +54,9 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 
 const std::vector<std::string>& OutputFiles::Suffixes()
 {
-    static const std::vector<std::string> kSuffixes = {".csv",           "-reactions.csv",   "-values.csv",
-                                                       "-modes.csv",     "-convergence.csv", "-history.csv",
-                                                       "-snapshots.csv", "-energy.csv",      ".svg"};
+    static const std::vector<std::string> kSuffixes = {
+        ".csv",         "-reactions.csv", "-values.csv", "-modes.csv", "-buckling.csv", "-convergence.csv",
+        "-history.csv", "-snapshots.csv", "-energy.csv", ".svg"};
     return kSuffixes;
 }
 
@@ -165,22 +165,35 @@ int OutputFiles::createTemporary(const std::string& path)
 
 void OutputFiles::write(const std::string& path, const std::string& content)
 {
+    writeParts(path, &content, &content + 1);
+}
+
+void OutputFiles::write(const std::string& path, const std::vector<std::string>& parts)
+{
+    writeParts(path, parts.data(), parts.data() + parts.size());
+}
+
+void OutputFiles::writeParts(const std::string& path, const std::string* first, const std::string* last)
+{
     const int descriptor = createTemporary(path);
-    const char* data = content.data();
-    std::size_t left = content.size();
-    while (left > 0)
+    for (const std::string* part = first; part != last; ++part)
     {
-        const ssize_t written = ::write(descriptor, data, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
+        const char* data = part->data();
+        std::size_t left = part->size();
+        while (left > 0)
         {
-            const std::string reason = Reason();
-            close(descriptor);
-            throw OutputError(path, "cannot be written: " + reason);
+            const ssize_t written = ::write(descriptor, data, left);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+            {
+                const std::string reason = Reason();
+                close(descriptor);
+                throw OutputError(path, "cannot be written: " + reason);
+            }
+            data += written;
+            left -= static_cast<std::size_t>(written);
         }
-        data += written;
-        left -= static_cast<std::size_t>(written);
     }
     if (close(descriptor) != 0)
         throw OutputError(path, "cannot be written: " + Reason());

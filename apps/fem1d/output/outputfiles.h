@@ -53,6 +53,8 @@ public:
     // A file of the prefix claimed, or anywhere for an object that claimed
     // none.
     void write(const std::string& path, const std::string& content);
+    // The same, the content given in consecutive parts.
+    void write(const std::string& path, const std::vector<std::string>& parts);
     // A new empty temporary file for another program to fill, renamed to
     // path by Commit.
     std::string reserve(const std::string& path);
@@ -63,6 +65,7 @@ public:
     std::vector<std::string> targets() const;
 
 private:
+    void writeParts(const std::string& path, const std::string* first, const std::string* last);
     struct Staged
     {
         std::string target;

@@ -122,7 +122,7 @@ std::vector<std::vector<double>> DerivedCurves(const Results& r, const Table& no
     const int samples = SamplesPerElement(d);
     if (samples == 1 || d.mesh().elementCount() * static_cast<std::size_t>(samples) > kMostPlotted)
         return TableRows(nodes, columns);
-    const bool beam = r.problem->physics == Physics::Beam;
+    const bool beam = IsBeam(r.problem->physics);
     std::vector<std::vector<double>> rows;
     const auto add = [&](double x, const StaticValues& v) {
         rows.push_back(beam ? std::vector<double>{x, v.moment, v.shear} : std::vector<double>{x, v.flux});
@@ -177,6 +177,7 @@ struct MarkKind
 const MarkKind kMarks[] = {
     {ConditionKind::FixedValue, "value.dat", "points pt 9 ps 1.8 lc rgb '#2e7d32'", "fixed value"},
     {ConditionKind::FixedSlope, "slope.dat", "points pt 5 ps 1.4 lc rgb '#6a1b9a'", "fixed slope"},
+    {ConditionKind::FixedRotation, "rotation.dat", "points pt 4 ps 1.6 lw 2 lc rgb '#6a1b9a'", "fixed rotation"},
     {ConditionKind::Spring, "spring.dat", "points pt 12 ps 1.8 lw 2 lc rgb '#ef6c00'", "spring"},
     {ConditionKind::Convective, "convective.dat", "points pt 6 ps 1.8 lw 2 lc rgb '#00838f'", "convective end"},
     {ConditionKind::PointMoment, "moment.dat", "points pt 7 ps 1.4 lc rgb '#ad1457'", "point moment"},
@@ -229,7 +230,7 @@ double Spread(const std::vector<std::vector<double>>& rows, std::size_t c)
 // flux, or its moment and shear. Returns the script's part.
 std::string StaticPanels(const Results& r, const Table& nodes, GnuplotRun& run)
 {
-    const bool beam = r.problem->physics == Physics::Beam;
+    const bool beam = IsBeam(r.problem->physics);
     const Discretisation& d = r.staticSolution->discretisation();
     std::vector<std::vector<double>> field = Curves(d, {r.staticSolution.get()}, {1.0});
     const Range fieldRange = Flatten(field, 1);
@@ -252,26 +253,37 @@ std::string StaticPanels(const Results& r, const Table& nodes, GnuplotRun& run)
     return s;
 }
 
-std::string ModalPanel(const Results& r, GnuplotRun& run)
+// A shape's legend: the mode's frequency, or its buckling factor.
+std::string ShapeTitle(const Results& r, int k)
 {
-    const ModalSolution& m = *r.modalSolution;
+    const std::string mode = "mode " + std::to_string(k + 1) + ", ";
+    if (r.bucklingSolution)
+        return mode + "factor " + Short(r.bucklingSolution->factor(k));
+    return mode + Short(r.modalSolution->omega(k) / (2 * M_PI)) + " Hz";
+}
+
+// The mode shapes, or the buckled shapes, each scaled to a largest value of 1 at the nodes.
+std::string ShapePanel(const Results& r, GnuplotRun& run)
+{
     const Discretisation& d = r.model->discretisation();
     std::vector<const FieldSolution*> shapes;
     std::vector<double> scales;
-    for (int k = 0; k < m.modeCount(); ++k)
+    for (int k = 0; k < r.shapeCount(); ++k)
     {
+        const LargeVector<double>& U = r.shape(k).unknowns();
         double largest = 0.0;
-        for (std::size_t u = 0; u < m.shape(k).unknowns().size(); ++u)
+        for (std::size_t u = 0; u < U.size(); ++u)
             if (d.kind(static_cast<int>(u)) == UnknownKind::Value)
-                largest = std::max(largest, std::fabs(m.shape(k).unknowns()[u]));
-        shapes.push_back(&m.shape(k));
+                largest = std::max(largest, std::fabs(U[u]));
+        shapes.push_back(&r.shape(k));
         scales.push_back(largest > 0.0 ? 1.0 / largest : 0.0);
     }
     run.write("shapes.dat", DataText(Curves(d, shapes, scales)));
-    std::string s = "set key below horizontal\nset xlabel 'x'\nset ylabel 'mode shape'\nset yrange [-1.1:1.1]\nplot ";
-    for (int k = 0; k < m.modeCount(); ++k)
+    std::string s = std::string("set key below horizontal\nset xlabel 'x'\nset ylabel '") +
+                    (r.bucklingSolution ? "buckled shape" : "mode shape") + "'\nset yrange [-1.1:1.1]\nplot ";
+    for (int k = 0; k < r.shapeCount(); ++k)
         s += std::string(k == 0 ? "" : ", ") + "'shapes.dat' using 1:" + std::to_string(k + 2) +
-             " with lines lw 2 title 'mode " + std::to_string(k + 1) + ", " + Short(m.omega(k) / (2 * M_PI)) + " Hz'";
+             " with lines lw 2 title '" + ShapeTitle(r, k) + "'";
     return s + "\n";
 }
 
@@ -308,7 +320,7 @@ std::string SnapshotPanel(const Results& r, GnuplotRun& run)
     for (const FieldSolution& f : fields)
         pointers.push_back(&f);
     run.write("snapshots.dat", DataText(Curves(d, pointers, std::vector<double>(fields.size(), 1.0))));
-    const std::string u = r.problem->physics == Physics::Beam ? "w" : "u";
+    const std::string u = IsBeam(r.problem->physics) ? "w" : "u";
     std::string s = "set key outside right vertical\nset xlabel 'x'\nset ylabel '" + u + "'\nplot ";
     for (std::size_t k = 0; k < fields.size(); ++k)
         s += std::string(k == 0 ? "" : ", ") + "'snapshots.dat' using 1:" + std::to_string(k + 2) +
@@ -344,7 +356,7 @@ std::string HistoryPanel(const Results& r, GnuplotRun& run)
     std::vector<std::string> titles;
     for (double x : r.problem->histories)
         titles.push_back("x = " + Short(x));
-    return TimePanel(run, "history.dat", rows, titles, r.problem->physics == Physics::Beam ? "w" : "u");
+    return TimePanel(run, "history.dat", rows, titles, IsBeam(r.problem->physics) ? "w" : "u");
 }
 
 // Kinetic, strain, their sum, the work and the dissipation against t.
@@ -394,20 +406,40 @@ int TimeOrder(const TimeScheme& scheme, int given)
     }
 }
 
+// The order of the line beside the changes: the elements' expected order,
+// or the Timoshenko element's once its elements are shorter than the
+// section is deep (its solutions, frequencies and factors converge as h^4
+// while they are longer). Its legend.
+int ExpectedOrder(const Results& r, std::string& title)
+{
+    const Problem& p = *r.problem;
+    int order = p.physics == Physics::Timoshenko ? 0
+                : r.hasShapes()                  ? ExpectedModeOrder(p)
+                                                 : (p.hermite ? 4 : p.order + 1);
+    // A time-dependent solve halves the step too: the lower of the two orders.
+    if (r.transient)
+        order = std::min(order, TimeOrder(r.transient->summary.scheme, order));
+    title = "h^{" + std::to_string(order > 0 ? order : 2) + "}, the expected order";
+    if (order > 0)
+        return order;
+    title += " of elements shorter than the section is deep";
+    return 2;
+}
+
 // The convergence panel: each series' changes against h, and a line of the
 // expected order; empty where no finest change is positive (nothing to
 // draw on log axes).
 std::string ConvergencePanel(const Results& r, GnuplotRun& run)
 {
-    const bool modes = r.modalSolution != nullptr;
-    const int series = modes ? r.modalSolution->modeCount() : 1;
+    const bool modes = r.hasShapes();
+    const int series = modes ? r.shapeCount() : 1;
     std::vector<std::vector<double>> rows;
     for (std::size_t l = 1; l < r.levels.size(); ++l)
     {
         rows.push_back({r.levels[l].largestElement});
         for (int k = 0; k < series; ++k)
         {
-            const double c = modes ? r.levels[l].omegaChanges[k] : r.levels[l].change;
+            const double c = modes ? r.levels[l].modeChanges[k] : r.levels[l].change;
             rows.back().push_back(c > 0.0 && std::isfinite(c) ? c : NAN);
         }
     }
@@ -420,9 +452,8 @@ std::string ConvergencePanel(const Results& r, GnuplotRun& run)
             finest = std::min(finest, rows.back()[k] / 4);
     if (!(finest < HUGE_VAL))
         return "";
-    int order = modes ? OmegaOrder(*r.problem) : (r.problem->hermite ? 4 : r.problem->order + 1);
-    if (r.transient)
-        order = std::min(order, TimeOrder(r.transient->summary.scheme, order));
+    std::string title;
+    const int order = ExpectedOrder(r, title);
     const double h0 = rows.front()[0];
     run.write("changes.dat", DataText(rows));
     run.write("expected.dat", DataText({{h0, finest * std::pow(h0 / h, order)}, {h, finest}}));
@@ -431,16 +462,15 @@ std::string ConvergencePanel(const Results& r, GnuplotRun& run)
     for (int k = 0; k < series; ++k)
         s += "'changes.dat' using 1:" + std::to_string(k + 2) + " with linespoints lw 2 pt 7 title '" +
              (modes ? "mode " + std::to_string(k + 1) : std::string("change")) + "', ";
-    return s + "'expected.dat' using 1:2 with lines dt 2 lw 2 lc rgb '#555555' title 'h^{" + std::to_string(order) +
-           "}, the expected order'\n";
+    return s + "'expected.dat' using 1:2 with lines dt 2 lw 2 lc rgb '#555555' title '" + title + "'\n";
 }
 
 std::string Script(const Results& r, const Table& nodes, GnuplotRun& run)
 {
     const Problem& p = *r.problem;
     const std::string convergence = r.levels.size() > 1 ? ConvergencePanel(r, run) : "";
-    int count = r.modalSolution ? 1 : (p.physics == Physics::Beam ? 3 : 2);
-    const std::string panels = r.modalSolution ? ModalPanel(r, run)
+    int count = r.hasShapes() ? 1 : (IsBeam(p.physics) ? 3 : 2);
+    const std::string panels = r.hasShapes()   ? ShapePanel(r, run)
                                : r.transient   ? TimePanels(r, run, count)
                                                : StaticPanels(r, nodes, run);
     count += convergence.empty() ? 0 : 1;

@@ -1,14 +1,14 @@
 #include "output/report.h"
 
-#include <cmath>
-#include <cstdarg>
-#include <cstdio>
+#include <algorithm>
+#include <cstring>
 #include <initializer_list>
 
 #include "language/commands.h"
 #include "output/balance.h"
+#include "output/modelines.h"
+#include "output/reportformat.h"
 #include "output/timereport.h"
-#include "study/richardson.h"
 
 namespace fem1d::app
 {
@@ -16,45 +16,46 @@ namespace fem1d::app
 namespace
 {
 
-// printf into a string: the report's columns are fixed widths.
-std::string Format(const char* format, ...)
+// Whether some region gives the coefficient a value other than zero.
+bool AnyNonZero(const Problem& p, LinearFunction Coefficients::*member)
 {
-    char text[512];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    return text;
+    for (const Region& region : p.regions)
+        if ((region.coefficients.*member).startValue != 0.0 || (region.coefficients.*member).endValue != 0.0)
+            return true;
+    return false;
 }
 
-std::string G(double x)
+// The equations of the physics; the axial force's term where the problem has one.
+std::string Equations(const Problem& p)
 {
-    if (std::isnan(x))
-        return "";
-    // No "-0": a zero is a zero in a report.
-    return Format("%.6g", x == 0.0 ? 0.0 : x);
+    const std::string axial = AnyNonZero(p, &Coefficients::N) ? " - (N w')'" : "";
+    switch (p.physics)
+    {
+    case Physics::Beam: return "Beam, (EI w'')''" + axial + " + k w = q";
+    case Physics::Timoshenko:
+        return "Timoshenko, -(kGA (w' - theta))'" + axial + " + k w = q and -(EI theta')' - kGA (w' - theta) = 0";
+    case Physics::Diffusion: break;
+    }
+    return "Diffusion, -(a u')' + b u' + c u = f";
 }
 
-// The equation with its time derivative, where the analysis has one.
-std::string EquationText(const Problem& p)
+// The equations with their time derivative where the analysis has one.
+std::string TimeEquations(const Problem& p)
 {
-    const bool beam = p.physics == Physics::Beam;
-    const std::string rate = p.analysis == Analysis::Transient ? "m u_t " : (beam ? "rhoA w_tt " : "m u_tt ");
-    const std::string space = beam ? "(EI w'')'' + k w = q" : "-(a u')' + b u' + c u = f";
+    const std::string equations = Equations(p);
     if (!p.isTimeDependent())
-        return space;
-    return rate + (space[0] == '-' ? "- " + space.substr(1) : "+ " + space);
+        return equations;
+    const std::size_t comma = equations.find(", ") + 2;
+    const std::string rate = p.analysis == Analysis::Transient ? "m u_t " : (IsBeam(p.physics) ? "rhoA w_tt " : "m u_tt ");
+    const std::string rest = equations.substr(comma);
+    return equations.substr(0, comma) + rate + (rest[0] == '-' ? "- " + rest.substr(1) : "+ " + rest);
 }
 
-std::string AnalysisText(const Problem& p)
+// A time-dependent analysis: its end, whether it is linear, its damping.
+std::string TimeAnalysisText(const Problem& p)
 {
-    if (p.analysis == Analysis::Modes)
-        return "the " + std::to_string(p.modeCount) + (p.modeCount == 1 ? " lowest mode" : " lowest modes");
-    if (!p.isTimeDependent())
-        return p.isNonlinear() ? "static, nonlinear (Newton's method)" : "static, linear";
-    std::string text = std::string(p.analysis == Analysis::Transient ? "transient" : "dynamic") +
-                       " to t = " + G(p.endTime) +
-                       (p.isNonlinear() ? ", nonlinear (Newton's method at each step)" : ", linear");
+    std::string text = std::string(p.analysis == Analysis::Transient ? "transient" : "dynamic") + " to t = " +
+                       G(p.endTime) + (p.isNonlinear() ? ", nonlinear (Newton's method at each step)" : ", linear");
     if (p.dampingLine != 0)
         text += ", Rayleigh damping C = " + G(p.dampingAlpha) + " M + " + G(p.dampingBeta) + " K";
     return text;
@@ -62,10 +63,17 @@ std::string AnalysisText(const Problem& p)
 
 std::string ProblemLine(const Problem& p)
 {
-    std::string line = "Problem:  ";
-    line += std::string(p.physics == Physics::Beam ? "Beam, " : "Diffusion, ") + EquationText(p);
+    std::string line = "Problem:  " + TimeEquations(p);
     line += " on [" + G(p.start) + ", " + G(p.end) + "], ";
-    line += AnalysisText(p);
+    const std::string count = "the " + std::to_string(p.modeCount) + " lowest ";
+    if (p.analysis == Analysis::Modes)
+        line += count + (p.modeCount == 1 ? "mode" : "modes");
+    else if (p.analysis == Analysis::Buckling)
+        line += count + (p.modeCount == 1 ? "buckling factor" : "buckling factors");
+    else if (p.isTimeDependent())
+        line += TimeAnalysisText(p);
+    else
+        line += p.isNonlinear() ? "static, nonlinear (Newton's method)" : "static, linear";
     if (p.refineLevels > 0)
         line += ", " + std::to_string(p.refineLevels) + "-level convergence study";
     return line + "\n";
@@ -85,26 +93,40 @@ std::string CoefficientLine(const char* symbol, const LinearFunction& f, const T
     return Format("    %-40s %s\n", text.c_str(), f.line == 0 ? "default" : ("line " + std::to_string(f.line)).c_str());
 }
 
+// Whether the coefficient of the command with this key enters the
+// analysis: the loads the static one alone, the masses the modes alone,
+// the convection no modes, and the axial force where some region gives it
+// (and always in a buckling analysis, which scales it).
+bool Enters(const std::string& key, const Problem& p)
+{
+    const bool load = key == "source" || key == "load";
+    const bool mass = key == "capacity" || key == "mass" || key == "inertia";
+    const bool modes = p.analysis == Analysis::Modes, buckling = p.analysis == Analysis::Buckling;
+    const bool timed = p.isTimeDependent();
+    if ((load && p.analysis != Analysis::Static && !timed) || (mass && !modes && !timed) ||
+        (modes && key == "convection"))
+        return false;
+    if (key != "axial" || buckling)
+        return true;
+    return std::any_of(p.regions.begin(), p.regions.end(),
+                       [](const Region& region) { return region.coefficients.N.line != 0; });
+}
+
 // The coefficients that enter the problem's analysis, in the order of the
 // command table.
 std::vector<const CommandInfo*> CoefficientsOf(const Problem& p)
 {
     std::vector<const CommandInfo*> used;
-    const Scope scope = p.physics == Physics::Beam ? Scope::Beam : Scope::Diffusion;
-    const bool modes = p.analysis == Analysis::Modes, timed = p.isTimeDependent();
     for (const CommandInfo& info : Commands())
     {
         const std::string key = info.key;
-        if (info.keyword == Keyword::Initial && timed && !p.initialStatic && key == "initial")
+        if (info.keyword == Keyword::Coefficient && InScope(info.scope, p.physics) && Enters(key, p))
+            used.push_back(&info);
+        // The initial field and velocity, by region as the coefficients.
+        if (info.keyword == Keyword::Initial && p.isTimeDependent() && key == "initial" && !p.initialStatic)
             used.push_back(&info);
         if (info.keyword == Keyword::Initial && p.analysis == Analysis::Dynamic && key == "velocity")
             used.push_back(&info);
-        if (info.keyword != Keyword::Coefficient || info.scope != scope)
-            continue;
-        const bool load = key == "source" || key == "load", mass = key == "capacity" || key == "mass";
-        if ((modes && load) || (!modes && !timed && mass) || (modes && key == "convection"))
-            continue;
-        used.push_back(&info);
     }
     return used;
 }
@@ -142,7 +164,9 @@ std::string MeshLine(const Results& r)
     const Problem& p = *r.problem;
     const Discretisation& d = r.model->discretisation();
     const Mesh& m = d.mesh();
-    const std::string element = p.hermite ? "cubic Hermite" : "Lagrange order " + std::to_string(p.order);
+    const std::string element = p.physics == Physics::Timoshenko ? "Timoshenko, w cubic and theta quadratic"
+                                : p.hermite                      ? "cubic Hermite"
+                                                                 : "Lagrange order " + std::to_string(p.order);
     return Format("Mesh:     %d elements (%s), %d nodes, %d unknowns, element length %s to %s\n", m.elementCount(),
                   element.c_str(), d.pointCount(), d.unknownCount(), G(m.smallestElement()).c_str(),
                   G(m.largestElement()).c_str());
@@ -150,7 +174,7 @@ std::string MeshLine(const Results& r)
 
 std::string SolveLines(const Results& r)
 {
-    if (r.modalSolution || r.transient)
+    if (!r.staticSolution || r.transient)
         return "";
     const StaticSolution& s = *r.staticSolution;
     const char* method = s.method() == FactorisationMethod::LU ? "LU" : "Cholesky";
@@ -209,7 +233,11 @@ std::string ConditionLines(const Results& r)
     if (!r.staticSolution || p.conditions.empty())
         return "";
     const StaticSolution& s = *r.staticSolution;
-    const bool beam = p.physics == Physics::Beam;
+    const bool beam = IsBeam(p.physics);
+    // The commands' column as wide as the longest of them, at least 14.
+    int width = 14;
+    for (const Condition& c : p.conditions)
+        width = std::max(width, static_cast<int>(std::strlen(ConditionCommand(c.kind).display)));
     std::string lines = "At the conditions:\n";
     for (const Condition& c : p.conditions)
     {
@@ -218,10 +246,12 @@ std::string ConditionLines(const Results& r)
             given += ", uinf = " + G(c.ambient);
         given += TimeShapeText(c.time);
         std::string field = std::string(beam ? "w = " : "u = ") + G(s.value(c.x));
-        if (beam)
+        if (p.physics == Physics::Timoshenko)
+            field += ", rotation = " + G(s.unknowns()[s.discretisation().rotationUnknownAt(c.x)]);
+        else if (beam)
             field += ", slope = " + G(s.derivative(c.x));
-        lines += Format("  x = %-10s %-14s %-24s %s\n", G(c.x).c_str(), ConditionCommand(c.kind).display, given.c_str(),
-                        field.c_str());
+        lines += Format("  x = %-10s %-*s %-24s %s\n", G(c.x).c_str(), width, ConditionCommand(c.kind).display,
+                        given.c_str(), field.c_str());
     }
     return lines;
 }
@@ -259,13 +289,16 @@ std::string ReactionLines(const Results& r)
     return lines;
 }
 
-// Whether some region gives the coefficient a value other than zero.
-bool AnyNonZero(const Problem& p, LinearFunction Coefficients::*member)
+// The reactions of the fixed values, and of the slopes or rotations, in the balance.
+const char* SupportsName(Physics physics)
 {
-    for (const Region& region : p.regions)
-        if ((region.coefficients.*member).startValue != 0.0 || (region.coefficients.*member).endValue != 0.0)
-            return true;
-    return false;
+    switch (physics)
+    {
+    case Physics::Beam: return "fixed values, slopes";
+    case Physics::Timoshenko: return "fixed values, rotations";
+    case Physics::Diffusion: break;
+    }
+    return "fixed values";
 }
 
 bool AnyCondition(const Problem& p, std::initializer_list<ConditionKind> kinds)
@@ -285,13 +318,15 @@ std::string BalanceLines(const Results& r)
     if (!r.staticSolution)
         return "";
     const Problem& p = *r.problem;
-    const bool beam = p.physics == Physics::Beam;
+    const bool beam = IsBeam(p.physics);
     const Balance b = BalanceOf(r);
     std::string lines = beam ? "Balance of the whole domain (moments about x = " + G(p.start) + "):\n"
                              : std::string("Balance of the whole domain:\n");
+    // Room for the longest name, "fixed values, rotations".
+    const int width = p.physics == Physics::Timoshenko ? 23 : 22;
     const auto line = [&](const char* name, const std::string& force, const std::string& moment)
     {
-        std::string text = Format("  %-22s %-14s %s", name, force.c_str(), beam ? moment.c_str() : "");
+        std::string text = Format("  %-*s %-14s %s", width, name, force.c_str(), beam ? moment.c_str() : "");
         text.erase(text.find_last_not_of(' ') + 1);
         lines += text + "\n";
     };
@@ -304,79 +339,25 @@ std::string BalanceLines(const Results& r)
     if (AnyCondition(p, {ConditionKind::PointLoad, ConditionKind::PointMoment}))
         row(beam ? "point loads, moments" : "point loads", &ForceTotals::pointLoads);
     total("loads", &ForceTotals::loads);
-    if (AnyCondition(p, {ConditionKind::FixedValue, ConditionKind::FixedSlope}))
-        row(beam ? "fixed values, slopes" : "fixed values", &ForceTotals::supports);
+    if (AnyCondition(p, {ConditionKind::FixedValue, ConditionKind::FixedSlope, ConditionKind::FixedRotation}))
+        row(SupportsName(p.physics), &ForceTotals::supports);
     if (AnyCondition(p, {ConditionKind::Spring}))
         row("springs", &ForceTotals::springs);
     if (AnyCondition(p, {ConditionKind::Convective}))
         row("convective ends", &ForceTotals::convective);
-    if (beam ? AnyNonZero(p, &Coefficients::k) : AnyNonZero(p, &Coefficients::c) || AnyNonZero(p, &Coefficients::b))
-        row(beam ? "Foundation" : "Reaction, Convection", &ForceTotals::distributed);
+    // The axial force's part is the moment of its ends' forces through the deflection.
+    const bool foundation = beam && AnyNonZero(p, &Coefficients::k), axial = beam && AnyNonZero(p, &Coefficients::N);
+    if (foundation || axial)
+        row(foundation && axial ? "Foundation, Axial" : (foundation ? "Foundation" : "Axial"),
+            &ForceTotals::distributed);
+    if (!beam && (AnyNonZero(p, &Coefficients::c) || AnyNonZero(p, &Coefficients::b)))
+        row("Reaction, Convection", &ForceTotals::distributed);
     total("reactions", &ForceTotals::reactions);
     if (r.transient)
         row(p.analysis == Analysis::Transient ? "capacity m u_t"
                                               : (p.dampingAlpha != 0.0 ? "inertia, alpha damping" : "inertia"),
             &ForceTotals::inertia);
     total("sum", &ForceTotals::sum);
-    return lines;
-}
-
-std::string ModeLines(const Results& r)
-{
-    if (!r.modalSolution)
-        return "";
-    const ModalSolution& m = *r.modalSolution;
-    const bool extrapolated = r.levels.size() >= 2;
-    std::string lines = "Natural frequencies:\n";
-    lines += Format("  %-5s %-14s %-14s %-14s%s\n", "mode", "eigenvalue", "omega (rad/s)", "frequency (Hz)",
-                    extrapolated ? " omega extrapolated" : "");
-    for (int k = 0; k < m.modeCount(); ++k)
-    {
-        std::string line = Format("  %-5d %-14s %-14s %-14s", k + 1, G(m.eigenvalue(k)).c_str(), G(m.omega(k)).c_str(),
-                                  G(m.omega(k) / 6.283185307179586).c_str());
-        if (extrapolated)
-            line += " " + G(ExtrapolatedOmega(r, k));
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
-        lines += line + "\n";
-    }
-    if (extrapolated)
-        lines += Format("  (Richardson's extrapolation from the last two levels, the error in omega taken as "
-                        "C h^%d)\n",
-                        OmegaOrder(*r.problem));
-    return lines;
-}
-
-std::string ConvergenceLines(const Results& r)
-{
-    if (r.levels.size() < 2)
-        return "";
-    const bool modes = r.modalSolution != nullptr, timed = r.transient != nullptr;
-    std::string lines = modes   ? "Convergence (change: |omega - previous omega|):\n"
-                        : timed ? "Convergence (h and dt halved; change: L2 norm of the field at t_end minus the "
-                                  "previous level's):\n"
-                                : "Convergence (change: L2 norm of the solution minus the previous level's):\n";
-    lines += Format("  %-6s %-10s %-10s %s%-14s %s\n", "level", "elements", "unknowns",
-                    modes ? "mode  " : (timed ? "steps      " : ""), "change", "order");
-    for (std::size_t l = 0; l < r.levels.size(); ++l)
-    {
-        const LevelSummary& s = r.levels[l];
-        const std::size_t rows = modes ? s.omegas.size() : 1;
-        for (std::size_t k = 0; k < rows; ++k)
-        {
-            const double change = modes ? s.omegaChanges[k] : s.change;
-            const double order = modes ? s.omegaOrders[k] : s.order;
-            const std::string middle = modes   ? Format("%-5zu ", k + 1)
-                                       : timed ? Format("%-10lld ", s.steps)
-                                               : std::string();
-            std::string line = Format("  %-6zu %-10d %-10d %s%-14s %s", l, s.elements, s.unknowns, middle.c_str(),
-                                      std::isnan(change) ? "" : Format("%.3e", change).c_str(),
-                                      std::isnan(order) ? "" : Format("%.2f", order).c_str());
-            while (!line.empty() && line.back() == ' ')
-                line.pop_back();
-            lines += line + "\n";
-        }
-    }
     return lines;
 }
 
@@ -392,6 +373,7 @@ std::string ReportText(const Results& results, const Table& nodes, const std::ve
     text += ConvergenceLines(results);
     text += TimeLines(results);
     text += ModeLines(results);
+    text += BucklingLines(results);
     text += ExtremeLines(nodes);
     text += ConditionLines(results);
     text += ValueLines(results, nodes);

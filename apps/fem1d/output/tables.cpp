@@ -22,6 +22,7 @@ const char* ReactionKind(ConditionKind kind)
     switch (kind)
     {
     case ConditionKind::FixedSlope: return "slope";
+    case ConditionKind::FixedRotation: return "rotation";
     case ConditionKind::Spring: return "spring";
     case ConditionKind::Convective: return "convective";
     case ConditionKind::FixedValue:
@@ -56,9 +57,9 @@ struct StaticColumn
 
 std::vector<StaticColumn> StaticColumns(Physics physics)
 {
-    if (physics == Physics::Beam)
+    if (IsBeam(physics))
         return {{"w", &StaticValues::field},
-                {"slope", &StaticValues::derivative},
+                {physics == Physics::Timoshenko ? "rotation" : "slope", &StaticValues::derivative},
                 {"moment", &StaticValues::moment},
                 {"shear", &StaticValues::shear}};
     return {{"u", &StaticValues::field}, {"dudx", &StaticValues::derivative}, {"flux", &StaticValues::flux}};
@@ -197,8 +198,8 @@ Table StaticValueTable(const Results& results, const Table& nodes)
     return rows.take();
 }
 
-// Mode shapes are continuous: one row, each shape's value at the node.
-Table ModalValueTable(const Results& results, const Table& nodes)
+// Mode and buckled shapes are continuous: one row, each shape's value at the node.
+Table ShapeValueTable(const Results& results, const Table& nodes)
 {
     const Discretisation& d = results.model->discretisation();
     const int n = d.mesh().elementCount();
@@ -218,9 +219,8 @@ Table ModalValueTable(const Results& results, const Table& nodes)
     return t;
 }
 
-Table ModalNodeTable(const Results& results)
+Table ShapeNodeTable(const Results& results)
 {
-    const ModalSolution& m = *results.modalSolution;
     const Discretisation& d = results.model->discretisation();
     const int points = d.pointCount();
     Table t;
@@ -228,9 +228,9 @@ Table ModalNodeTable(const Results& results)
     for (int i = 0; i < points; ++i)
         x.values.push_back(d.pointPosition(i));
     t.columns.push_back(std::move(x));
-    for (int k = 0; k < m.modeCount(); ++k)
+    for (int k = 0; k < results.shapeCount(); ++k)
     {
-        const double* U = m.shape(k).unknowns().data();
+        const double* U = results.shape(k).unknowns().data();
         // The library signs each shape (ModeShapeSign); the table scales it only.
         double largest = 0.0;
         for (int i = 0; i < points; ++i)
@@ -354,8 +354,8 @@ const char* SideName(Side side)
 
 Table NodeTable(const Results& results)
 {
-    if (results.modalSolution)
-        return ModalNodeTable(results);
+    if (results.hasShapes())
+        return ShapeNodeTable(results);
     if (results.transient)
         return TransientNodeTable(results);
     return StaticNodeTable(results);
@@ -363,8 +363,8 @@ Table NodeTable(const Results& results)
 
 Table ValueTable(const Results& results, const Table& nodes)
 {
-    if (results.modalSolution)
-        return ModalValueTable(results, nodes);
+    if (results.hasShapes())
+        return ShapeValueTable(results, nodes);
     if (results.transient)
         return TransientValueTable(results, nodes);
     return StaticValueTable(results, nodes);
@@ -388,6 +388,7 @@ Table ReactionTable(const Results& results)
         {
         case ConditionKind::FixedValue: reaction.values.push_back(reactions.at(d.valueUnknownAt(c.x))); break;
         case ConditionKind::FixedSlope: reaction.values.push_back(reactions.at(d.slopeUnknownAt(c.x))); break;
+        case ConditionKind::FixedRotation: reaction.values.push_back(reactions.at(d.rotationUnknownAt(c.x))); break;
         case ConditionKind::Spring: reaction.values.push_back(-c.value * u); break;
         case ConditionKind::Convective: reaction.values.push_back(-c.value * (u - ambient)); break;
         case ConditionKind::PointLoad:
@@ -418,18 +419,32 @@ Table ModeTable(const Results& results)
     return t;
 }
 
+Table BucklingTable(const Results& results)
+{
+    const BucklingSolution& b = *results.bucklingSolution;
+    Column mode = TextColumn("mode"), factor = NumberColumn("factor", 0);
+    for (int k = 0; k < b.modeCount(); ++k)
+    {
+        mode.text.push_back(std::to_string(k + 1));
+        factor.values.push_back(b.factor(k));
+    }
+    Table t;
+    t.columns = {std::move(mode), std::move(factor)};
+    return t;
+}
+
 Table ConvergenceTable(const Results& results)
 {
     if (results.transient)
         return TimeConvergenceTable(results);
+    const bool modes = results.hasShapes();
     Column level = TextColumn("level"), elements = TextColumn("elements"), unknowns = TextColumn("unknowns"),
-           mode = TextColumn("mode"), omega = NumberColumn("omega", 0), change = NumberColumn("change", 0),
-           order = NumberColumn("order", 0);
-    const bool modes = results.modalSolution != nullptr;
+           mode = TextColumn("mode"), omega = NumberColumn(results.bucklingSolution ? "factor" : "omega", 0),
+           change = NumberColumn("change", 0), order = NumberColumn("order", 0);
     for (std::size_t l = 0; l < results.levels.size(); ++l)
     {
         const LevelSummary& s = results.levels[l];
-        const std::size_t rows = modes ? s.omegas.size() : 1;
+        const std::size_t rows = modes ? s.modeValues.size() : 1;
         for (std::size_t k = 0; k < rows; ++k)
         {
             level.text.push_back(std::to_string(l));
@@ -438,10 +453,10 @@ Table ConvergenceTable(const Results& results)
             if (modes)
             {
                 mode.text.push_back(std::to_string(k + 1));
-                omega.values.push_back(s.omegas[k]);
+                omega.values.push_back(s.modeValues[k]);
             }
-            change.values.push_back(modes ? s.omegaChanges[k] : s.change);
-            order.values.push_back(modes ? s.omegaOrders[k] : s.order);
+            change.values.push_back(modes ? s.modeChanges[k] : s.change);
+            order.values.push_back(modes ? s.modeOrders[k] : s.order);
         }
     }
     Table t;

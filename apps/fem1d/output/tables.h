@@ -44,16 +44,19 @@ struct Table
 
 // The rows of the finest mesh in ascending x, interior nodes of orders 2
 // and 3 included. Static Diffusion: x, u, dudx, flux = -a(x, u) u'; static
-// Beam: x, w, slope, moment = EI w'', shear = (EI w'')' (as
-// physics/derivedquantities gives them: from element equilibrium at
-// element ends, from the element's field inside). An interior node where
-// a condition stands or a region ends has two rows, the values of the
-// element on its left, then of the one on its right; any other element end
-// has one, the mean of its two elements' values, which agree to rounding.
-// Modes: x and each mode's shape as the library signs it (ModeShapeSign),
-// scaled to a largest magnitude of 1. Transient: the static columns at
-// t_end (the flux from each element's equilibrium with its capacity term),
-// then dudt; Dynamic: then velocity and acceleration.
+// Beam: x, w, slope, moment = EI w'', shear = (EI w'')' - N w'; static
+// Timoshenko: x, w, rotation, moment = EI theta', shear = -kGA (w' -
+// theta) - N w' (as physics/derivedquantities gives them: from element
+// equilibrium at element ends, from the element's field inside). An
+// interior node where a condition stands or a region ends has two rows,
+// the values of the element on its left, then of the one on its right; any
+// other element end has one, the mean of its two elements' values, which
+// agree to rounding.
+// Modes and Buckling: x and each mode's shape, w for a beam, as the library
+// signs it (ModeShapeSign), scaled to a largest magnitude of 1.
+// Transient: the static columns at t_end (the flux from each element's
+// equilibrium with its capacity term), then dudt; Dynamic: then velocity
+// and acceleration.
 Table NodeTable(const Results& results);
 // x, side, then the node table's columns but x: the field at each #Value
 // at: point, in the order given. Two rows (left, then right) where the
@@ -62,16 +65,18 @@ Table NodeTable(const Results& results);
 // one side is right, at x1 left.
 Table ValueTable(const Results& results, const Table& nodes);
 // x, kind, reaction, in the order of the conditions: each fixed value
-// (kind value) and fixed slope (slope) with the force or moment it exerts,
-// each spring (spring) with its force -k u, each convective end
-// (convective) with the flow -h (u - uinf) into the domain.
+// (kind value), fixed slope (slope) and fixed rotation (rotation) with the
+// force or moment it exerts, each spring (spring) with its force -k u, each
+// convective end (convective) with the flow -h (u - uinf) into the domain.
 Table ReactionTable(const Results& results);
 // mode, eigenvalue, omega (rad/s), frequency (Hz), ascending.
 Table ModeTable(const Results& results);
+// mode, factor: the buckling factors, ascending.
+Table BucklingTable(const Results& results);
 // Static: level, elements, unknowns, change, order. Modes: level, elements,
-// unknowns, mode, omega, change, order. Transient and Dynamic: level,
-// elements, unknowns, steps, change, order (change: the L2 norm of the
-// difference of the fields at t_end).
+// unknowns, mode, omega, change, order; Buckling the same with factor for omega. Transient and
+// Dynamic: level, elements, unknowns, steps, change, order (change: the L2
+// norm of the difference of the fields at t_end).
 Table ConvergenceTable(const Results& results);
 
 // Transient and Dynamic. t, then x=X for each History position (X the

@@ -6,6 +6,8 @@ namespace fem1d::app
 DerivedQuantities::DerivedQuantities(const Problem& problem, const Model& model, const StaticSolution& solution)
     : problem_(problem), solution_(solution), forces_(model, solution)
 {
+    if (problem.physics == Physics::Timoshenko)
+        rotation_ = std::make_unique<FieldSolution>(solution.field(1));
 }
 
 DerivedQuantities::DerivedQuantities(const Problem& problem, const StaticSolution& solution, ElementEndForces forces)
@@ -24,7 +26,7 @@ StaticValues DerivedQuantities::atEnd(int e, ElementEnd end) const
     const LargeVector<double>& U = solution_.unknowns();
     const int node = end == ElementEnd::Start ? e : e + 1;
     StaticValues v;
-    if (problem_.physics == Physics::Beam)
+    if (IsBeam(problem_.physics))
     {
         v.field = U[2 * node];
         v.derivative = U[2 * node + 1];
@@ -44,11 +46,19 @@ StaticValues DerivedQuantities::inside(int e, double x) const
     v.field = solution_.evaluateIn(e, x, 0);
     v.derivative = solution_.evaluateIn(e, x, 1);
     const Coefficients& c = coefficientsIn(e);
+    if (problem_.physics == Physics::Timoshenko)
+    {
+        const double theta = rotation_->evaluateIn(e, x, 0);
+        v.moment = c.EI(x) * rotation_->evaluateIn(e, x, 1);
+        v.shear = -c.kGA(x) * (v.derivative - theta) - c.N(x) * v.derivative;
+        v.derivative = theta;
+        return v;
+    }
     if (problem_.physics == Physics::Beam)
     {
         const double second = solution_.evaluateIn(e, x, 2);
         v.moment = c.EI(x) * second;
-        v.shear = c.EI.slope() * second + c.EI(x) * solution_.evaluateIn(e, x, 3);
+        v.shear = c.EI.slope() * second + c.EI(x) * solution_.evaluateIn(e, x, 3) - c.N(x) * v.derivative;
         return v;
     }
     v.flux = -Conductivity(c, x, v.field) * v.derivative;
@@ -61,9 +71,10 @@ StaticValues DerivedQuantities::statics(int e, double x) const
     const StaticValues start = atEnd(e, ElementEnd::Start);
     const double a = solution_.discretisation().mesh().node(e), s = x - a;
     const Coefficients& c = coefficientsIn(e);
-    const bool beam = problem_.physics == Physics::Beam;
+    const bool beam = IsBeam(problem_.physics);
     // The distributed force at t: polynomials of degree 4 at most, so that
-    // 3-point Gauss integrates them, and t times them, exactly.
+    // 3-point Gauss integrates them, and t times them, exactly; so too the
+    // axial force's N w', of degree 3.
     const auto force = [&](double t)
     {
         const double u = solution_.evaluateIn(e, t, 0);
@@ -71,12 +82,14 @@ StaticValues DerivedQuantities::statics(int e, double x) const
     };
     const double points[] = {-0.7745966692414834, 0.0, 0.7745966692414834};
     const double weights[] = {5.0 / 9.0, 8.0 / 9.0, 5.0 / 9.0};
-    double resultant = 0.0, lever = 0.0;
+    double resultant = 0.0, lever = 0.0, axial = 0.0;
     for (int k = 0; k < 3; ++k)
     {
-        const double t = a + 0.5 * s * (1.0 + points[k]);
-        resultant += 0.5 * s * weights[k] * force(t);
-        lever += 0.5 * s * weights[k] * (x - t) * force(t);
+        const double t = a + 0.5 * s * (1.0 + points[k]), weight = 0.5 * s * weights[k];
+        resultant += weight * force(t);
+        lever += weight * (x - t) * force(t);
+        if (beam)
+            axial += weight * c.N(t) * solution_.evaluateIn(e, t, 1);
     }
     if (!beam)
     {
@@ -84,7 +97,7 @@ StaticValues DerivedQuantities::statics(int e, double x) const
         return v;
     }
     v.shear = start.shear + resultant;
-    v.moment = start.moment + start.shear * s + lever;
+    v.moment = start.moment + start.shear * s + lever + axial;
     return v;
 }
 

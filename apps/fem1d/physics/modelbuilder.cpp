@@ -39,6 +39,13 @@ void AssignRegions(const Problem& problem, Mesh& mesh)
     }
 }
 
+Interpolation InterpolationOf(const Problem& problem)
+{
+    if (problem.physics == Physics::Timoshenko)
+        return Interpolation::Timoshenko();
+    return problem.hermite ? Interpolation::Hermite() : Interpolation::Lagrange(problem.order);
+}
+
 } // namespace
 
 std::shared_ptr<const Mesh> BuildMesh(const Problem& problem)
@@ -71,9 +78,7 @@ std::shared_ptr<const Mesh> BuildMesh(const Problem& problem)
 
 Model BuildModel(const Problem& problem, std::shared_ptr<const Mesh> mesh, const Physics1D& physics)
 {
-    const Interpolation interpolation =
-        problem.hermite ? Interpolation::Hermite() : Interpolation::Lagrange(problem.order);
-    Model model(Discretisation(std::move(mesh), interpolation), physics.form());
+    Model model(Discretisation(std::move(mesh), InterpolationOf(problem)), physics.form());
     for (const Condition& c : problem.conditions)
     {
         try
@@ -83,6 +88,7 @@ Model BuildModel(const Problem& problem, std::shared_ptr<const Mesh> mesh, const
             {
             case ConditionKind::FixedValue: model.fixValue(c.x, c.value, time); break;
             case ConditionKind::FixedSlope: model.fixSlope(c.x, c.value, time); break;
+            case ConditionKind::FixedRotation: model.fixRotation(c.x, c.value, time); break;
             case ConditionKind::PointLoad: model.addPointLoad(c.x, c.value, time); break;
             case ConditionKind::PointMoment: model.addPointMoment(c.x, c.value, time); break;
             case ConditionKind::Spring: model.addSpring(c.x, c.value); break;

@@ -17,9 +17,9 @@ namespace fem1d::app
 // line where the toolkit refuses the mesh.
 std::shared_ptr<const Mesh> BuildMesh(const Problem& problem);
 
-// The problem's interpolation, its mesh, the weak form of its physics and
-// the conditions in the order given. An InputError at a condition's line
-// where the toolkit refuses it.
+// The problem's interpolation (Timoshenko's for a Timoshenko beam), its
+// mesh, the weak form of its physics and the conditions in the order
+// given. An InputError at a condition's line where the toolkit refuses it.
 Model BuildModel(const Problem& problem, std::shared_ptr<const Mesh> mesh, const Physics1D& physics);
 
 } // namespace fem1d::app

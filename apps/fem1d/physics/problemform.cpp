@@ -64,7 +64,7 @@ void Physics1D::addLoads(WeakForm& form, LinearFunction Coefficients::*member, T
                      MakeTimeFunction(*shapes[k]));
 }
 
-WeakForm Physics1D::makeForm() const { return physics_ == Physics::Beam ? beamForm() : diffusionForm(); }
+WeakForm Physics1D::makeForm() const { return IsBeam(physics_) ? beamForm() : diffusionForm(); }
 
 WeakForm Physics1D::diffusionForm() const
 {
@@ -88,13 +88,28 @@ WeakForm Physics1D::diffusionForm() const
 WeakForm Physics1D::beamForm() const
 {
     WeakForm form;
-    form += terms::Bending(regional(&Coefficients::EI));
+    if (physics_ == Physics::Timoshenko)
+    {
+        form += terms::TimoshenkoBending(regional(&Coefficients::EI));
+        form += terms::Shear(regional(&Coefficients::kGA));
+        if (anyNonZero(&Coefficients::rhoI))
+            form += terms::RotaryInertia(regional(&Coefficients::rhoI));
+    }
+    else
+        form += terms::Bending(regional(&Coefficients::EI));
+    addBeamTerms(form);
+    return form;
+}
+
+void Physics1D::addBeamTerms(WeakForm& form) const
+{
     if (anyNonZero(&Coefficients::k))
         form += terms::Foundation(regional(&Coefficients::k));
     if (anyNonZero(&Coefficients::q))
         addLoads(form, &Coefficients::q, &Coefficients::qTime, terms::Load);
     form += terms::Mass(regional(&Coefficients::rhoA));
-    return form;
+    if (anyNonZero(&Coefficients::N))
+        form += terms::AxialForce(regional(&Coefficients::N));
 }
 
 } // namespace fem1d::app

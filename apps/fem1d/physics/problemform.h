@@ -14,10 +14,12 @@ namespace fem1d::app
 // element's data number) at its x. Diffusion: the diffusion with the
 // conductivity a(x)(1 + beta u) (and its tangent where some beta is not
 // zero), the convection b(x), the reaction c(x), the source f(x) and the
-// capacity m(x). Beam: the bending EI(x), the foundation k(x), the load q(x)
-// and the mass rhoA(x). Terms zero everywhere are left out, which spares
-// their quadrature. A source or load with a time function in some region
-// is a term of its own, scaled by the function.
+// capacity m(x). Beam: the bending EI(x), the foundation k(x), the load q(x),
+// the mass rhoA(x) and the axial force N(x). Timoshenko: its bending EI(x)
+// and shear kGA(x), the rotary inertia rhoI(x), and the others as for Beam,
+// on w. Terms zero everywhere are left out, which spares their quadrature
+// (and, for the axial force, the check of a static solve against buckling). A source or load with a
+// time function in some region is a term of its own, scaled by the function.
 class Physics1D
 {
 public:
@@ -36,6 +38,8 @@ private:
     WeakForm makeForm() const;
     WeakForm diffusionForm() const;
     WeakForm beamForm() const;
+    // The terms both beam theories share: foundation, load, mass and axial force.
+    void addBeamTerms(WeakForm& form) const;
     // The member's value at a point, from the point's region.
     Coefficient regional(LinearFunction Coefficients::*member) const;
     // The load terms of a member whose regions may carry time functions:

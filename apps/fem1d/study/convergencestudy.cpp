@@ -66,9 +66,22 @@ std::string SolveAndCompare(const Model& model, LevelSummary& summary, Results& 
     if (problem.analysis == Analysis::Modes)
     {
         auto modes = std::make_unique<ModalSolution>(SolveModes(model, problem.modeCount));
-        CompareOmegas(summary, *modes, results.levels);
+        std::vector<double> omegas;
+        for (int i = 0; i < modes->modeCount(); ++i)
+            omegas.push_back(modes->omega(i));
+        CompareModes(summary, omegas, results.levels);
         results.modalSolution = std::move(modes);
         return results.modalSolution->accuracy().warning;
+    }
+    if (problem.analysis == Analysis::Buckling)
+    {
+        auto buckling = std::make_unique<BucklingSolution>(SolveBuckling(model, problem.modeCount));
+        std::vector<double> factors;
+        for (int i = 0; i < buckling->modeCount(); ++i)
+            factors.push_back(buckling->factor(i));
+        CompareModes(summary, factors, results.levels);
+        results.bucklingSolution = std::move(buckling);
+        return results.bucklingSolution->accuracy().warning;
     }
     std::unique_ptr<StaticSolution> solution = SolveStatic(problem, model);
     CompareStatic(summary, *solution, results.staticSolution.get(), results.levels);
@@ -138,7 +151,7 @@ void WarnOfImbalance(Results& results)
         return;
     char text[64];
     std::snprintf(text, sizeof text, "%.1e", imbalance);
-    const bool beam = results.problem->physics == Physics::Beam;
+    const bool beam = IsBeam(results.problem->physics);
     results.warnings.push_back(std::string("round-off: the ") + (beam ? "moment and shear" : "flux") +
                                " at element ends balance at the nodes only to a relative " + text +
                                ": the unknowns, in double precision, cannot resolve the stiffest elements (grade the "

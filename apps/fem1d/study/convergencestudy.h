@@ -24,20 +24,30 @@ struct Results
     const Problem* problem = nullptr;
     std::unique_ptr<Physics1D> physics;
     std::unique_ptr<Model> model;
-    std::unique_ptr<StaticSolution> staticSolution; // Solve (Static)
-    std::unique_ptr<ModalSolution> modalSolution;   // Solve (Modes, k)
-    std::unique_ptr<DerivedQuantities> derived;     // of the static solution
+    std::unique_ptr<StaticSolution> staticSolution;     // Solve (Static)
+    std::unique_ptr<ModalSolution> modalSolution;       // Solve (Modes, k)
+    std::unique_ptr<BucklingSolution> bucklingSolution; // Solve (Buckling, k)
+    std::unique_ptr<DerivedQuantities> derived;         // of the static solution
     // Transient and Dynamic: staticSolution and derived hold the field at
     // t_end (its reactions and end forces with the inertia or capacity
     // terms), this the rest.
     std::unique_ptr<TransientRecord> transient;
     std::vector<LevelSummary> levels;
     std::vector<std::string> warnings;
+
+    // Modes and Buckling: shapes, one a mode, each of its field w first.
+    bool hasShapes() const { return modalSolution != nullptr || bucklingSolution != nullptr; }
+    int shapeCount() const { return modalSolution ? modalSolution->modeCount() : bucklingSolution->modeCount(); }
+    const FieldSolution& shape(int i) const
+    {
+        return modalSolution ? modalSolution->shape(i) : bucklingSolution->shape(i);
+    }
 };
 
 // Solves the problem on its mesh and, with Refine, on each halving of it
 // (and of the time step): Newton's method where some beta is not zero, one
-// linear solve otherwise, the lowest modes, or the time-dependent solve. An InputError at the line of the command
+// linear solve otherwise, the lowest modes, the lowest buckling factors, or
+// the time-dependent solve. An InputError at the line of the command
 // concerned where the toolkit refuses the mesh, a condition or the solve.
 Results SolveProblem(const Problem& problem);
 

@@ -41,14 +41,14 @@ void CompareStatic(LevelSummary& level, const StaticSolution& solution, const St
         level.order = ObservedOrder(before.back().change, level.change);
 }
 
-void CompareOmegas(LevelSummary& level, const ModalSolution& modes, const std::vector<LevelSummary>& before)
+void CompareModes(LevelSummary& level, const std::vector<double>& values, const std::vector<LevelSummary>& before)
 {
-    for (int i = 0; i < modes.modeCount(); ++i)
+    for (std::size_t i = 0; i < values.size(); ++i)
     {
-        level.omegas.push_back(modes.omega(i));
-        const double change = !before.empty() ? std::fabs(modes.omega(i) - before.back().omegas[i]) : kNaN;
-        level.omegaChanges.push_back(change);
-        level.omegaOrders.push_back(before.size() > 1 ? ObservedOrder(before.back().omegaChanges[i], change) : kNaN);
+        level.modeValues.push_back(values[i]);
+        const double change = !before.empty() ? std::fabs(values[i] - before.back().modeValues[i]) : kNaN;
+        level.modeChanges.push_back(change);
+        level.modeOrders.push_back(before.size() > 1 ? ObservedOrder(before.back().modeChanges[i], change) : kNaN);
     }
 }
 

@@ -19,8 +19,9 @@ struct LevelSummary
     // log2 of the previous change over this one; NaN where there is none.
     double change;
     double order;
-    // Modes: omega of each mode, its change and order likewise.
-    std::vector<double> omegas, omegaChanges, omegaOrders;
+    // Modes: omega of each mode; Buckling: each factor. Its change and
+    // order likewise.
+    std::vector<double> modeValues, modeChanges, modeOrders;
 };
 
 // The summary of a level before its solve: its mesh and unknowns, no change
@@ -36,8 +37,9 @@ double ObservedOrder(double previousChange, double change);
 void CompareStatic(LevelSummary& level, const StaticSolution& solution, const StaticSolution* previous,
                    const std::vector<LevelSummary>& before);
 
-// Each mode's omega, its change from the previous level and the order it shows.
-void CompareOmegas(LevelSummary& level, const ModalSolution& modes, const std::vector<LevelSummary>& before);
+// Each mode's value (omega, or a buckling factor), its change from the
+// previous level and the order it shows.
+void CompareModes(LevelSummary& level, const std::vector<double>& values, const std::vector<LevelSummary>& before);
 
 } // namespace fem1d::app
 

@@ -6,17 +6,29 @@
 namespace fem1d::app
 {
 
-int OmegaOrder(const Problem& problem) { return problem.hermite ? 4 : 2 * problem.order; }
-
-double ExtrapolatedOmega(const Results& results, int mode)
+int ExpectedModeOrder(const Problem& problem)
 {
+    if (problem.physics == Physics::Timoshenko)
+        return 0;
+    return problem.hermite ? 4 : 2 * problem.order;
+}
+
+Extrapolation ExtrapolatedMode(const Results& results, int mode)
+{
+    const Extrapolation none{std::nan(""), std::nan("")};
     const std::vector<LevelSummary>& levels = results.levels;
     if (levels.size() < 2)
-        return std::nan("");
-    const double fine = levels.back().omegas[mode];
-    const double coarse = levels[levels.size() - 2].omegas[mode];
-    const double ratio = std::ldexp(1.0, OmegaOrder(*results.problem));
-    return fine + (fine - coarse) / (ratio - 1.0);
+        return none;
+    double order = ExpectedModeOrder(*results.problem);
+    if (order == 0.0)
+    {
+        order = levels.back().modeOrders[mode];
+        if (!(order >= kLowestObservedOrder && order <= kHighestObservedOrder))
+            return none;
+    }
+    const double fine = levels.back().modeValues[mode];
+    const double coarse = levels[levels.size() - 2].modeValues[mode];
+    return {fine + (fine - coarse) / (std::exp2(order) - 1.0), order};
 }
 
 } // namespace fem1d::app

@@ -7,12 +7,29 @@
 namespace fem1d::app
 {
 
-// Richardson's extrapolation of mode i's omega from the last two levels,
-// its error taken as C h^order; NaN without two levels.
-double ExtrapolatedOmega(const Results& results, int mode);
+// The order of the error in a mode's value, omega or a buckling factor,
+// that the elements give: 2p for Lagrange order p, 4 for cubic Hermite. 0
+// for the Timoshenko element, which has no one order: its values converge
+// as h^4 while its elements are longer than the section is deep, as h^2
+// once they are shorter, and in between at neither.
+int ExpectedModeOrder(const Problem& problem);
 
-// The order of the error in omega: 2p for Lagrange order p, 4 for cubic Hermite.
-int OmegaOrder(const Problem& problem);
+// The orders that a study's observed order may take for an extrapolation to
+// rest on it: beyond them the changes do not yet fall at a steady rate.
+constexpr double kLowestObservedOrder = 1.0, kHighestObservedOrder = 6.0;
+
+// Richardson's extrapolation of mode i's value from the last two levels,
+// its error taken as C h^order: the expected order where the elements have
+// one, else the order that the last three levels show (the last change's
+// order in the convergence table), where it lies within the bounds above.
+// Both NaN without two levels, or without three and an expected order, or
+// where the observed order lies beyond the bounds.
+struct Extrapolation
+{
+    double value;
+    double order;
+};
+Extrapolation ExtrapolatedMode(const Results& results, int mode);
 
 } // namespace fem1d::app
 

@@ -1,6 +1,8 @@
 #include "study/solvefailure.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <utility>
 #include <vector>
@@ -166,11 +168,52 @@ bool DropLibraryCodes(std::string& message)
     return dropped;
 }
 
+// The line of the Axial command in force where the compression at x is
+// largest: of the elements that hold x (two at a node), the one compressed
+// most there. 0 where none holds it.
+int AxialLineAt(const Problem& problem, const Mesh& mesh, double x)
+{
+    const int found = mesh.findElement(x);
+    int line = 0;
+    double least = HUGE_VAL;
+    for (int e = found - 1; e <= found + 1; ++e)
+        if (e >= 0 && e < mesh.elementCount() && mesh.node(e) <= x && x <= mesh.node(e + 1))
+        {
+            const LinearFunction& N = problem.regions.at(mesh.region(e)).coefficients.N;
+            if (N(x) < least)
+            {
+                least = N(x);
+                line = N.line;
+            }
+        }
+    return line;
+}
+
+// A static or modal solve of a beam compressed beyond its first buckling
+// load, at the Axial command of the region where the compression is
+// largest (the toolkit names the place), in the language's words; false
+// for another message.
+bool BeyondBuckling(const std::string& message, const Problem& problem, const Mesh& mesh, int level, At& at,
+                    std::string& text)
+{
+    if (!StartsWith(message, "the compression exceeds the buckling load of this beam: "))
+        return false;
+    at = AtSolve(problem, level);
+    const std::size_t x = message.find(" at x = ");
+    const std::size_t end = x == std::string::npos ? x : message.find(';', x);
+    const int line = end == std::string::npos ? 0 : AxialLineAt(problem, mesh, std::strtod(&message[x + 8], nullptr));
+    if (line != 0)
+        at = AtCommand("Axial", line, problem, level);
+    text = Replaced(Replaced(message, "the axial force buckles it", "the Axial force buckles it"),
+                    "find the buckling loads with SolveBuckling", "find the buckling loads with Solve (Buckling, k)");
+    return true;
+}
+
 // The toolkit's words for what the problem language names otherwise; its
 // libraries' codes, which say nothing to a user, dropped.
 std::string InProblemTerms(std::string message, const Problem& problem)
 {
-    const bool beam = problem.physics == Physics::Beam;
+    const bool beam = IsBeam(problem.physics);
     message = Replaced(message, "prescribe a value, or add a spring, a Robin condition or a reaction term",
                        beam ? "add a #Fixed value:, a Spring or a positive Foundation"
                             : "add a #Fixed value:, a Spring, a Convective condition or a positive Reaction");
@@ -179,6 +222,11 @@ std::string InProblemTerms(std::string message, const Problem& problem)
                        "the mesh is too fine");
     message = Replaced(message, "the coefficient of the term 'diffusion'", "the conductivity a(x)");
     message = Replaced(message, "the coefficient of the term 'bending'", "the rigidity EI(x)");
+    message = Replaced(message, "the coefficient of the term 'shear'", "the shear stiffness kGA(x)");
+    message = Replaced(message, "the axial force compresses the beam nowhere (tension is positive): a beam in tension "
+                                "does not buckle",
+                       "the Axial force compresses the beam nowhere (tension is positive, and a Region's Axial "
+                       "replaces the one before it there): give Axial a negative value where the beam is compressed");
     message = Replaced(message, "a stiffness coefficient", beam ? "the Rigidity" : "the Conductivity");
     message = Replaced(message, "a mass coefficient", beam ? "the Mass" : "the Capacity");
     const bool dropped = DropLibraryCodes(message);
@@ -210,7 +258,8 @@ InputError SolveFailure(const ProblemError& error, const Problem& problem, const
             return NonPositiveConductivity(*coefficient, problem, mesh, level);
     At at{0, ""};
     std::string text;
-    if (NewtonFailure(error.what(), problem, level, at, text))
+    if (NewtonFailure(error.what(), problem, level, at, text) ||
+        BeyondBuckling(error.what(), problem, mesh, level, at, text))
         return InputError(at.line, at.start + text);
     at = AtSolve(problem, level);
     return InputError(at.line, at.start + InProblemTerms(error.what(), problem));

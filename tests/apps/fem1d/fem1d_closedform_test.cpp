@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "solvedproblem.h"
 #include "language/problemreader.h"
 #include "study/convergencestudy.h"
 #include "study/richardson.h"
@@ -20,60 +21,12 @@
 
 using namespace fem1d;
 using namespace fem1d::app;
+using namespace fem1d::app::testing;
 
 namespace
 {
 
 const double kPi = 3.14159265358979323846;
-
-// A problem file solved as fem1d solves it.
-struct Solved
-{
-    Problem problem;
-    Results results;
-    Table nodes;
-
-    explicit Solved(const std::string& text)
-    {
-        std::istringstream in(text);
-        problem = ReadProblem(in, "test.fem", "test");
-        results = SolveProblem(problem);
-        nodes = NodeTable(results);
-    }
-    // The column's value at the node at x, its first row there (the left
-    // side's where it has two), or the row of the side given.
-    double At(const std::string& column, double x, Side side = Side::Both) const
-    {
-        const Column* found = nullptr;
-        for (const Column& c : nodes.columns)
-            if (c.name == column)
-                found = &c;
-        EXPECT_NE(found, nullptr) << column;
-        for (std::size_t i = 0; i < nodes.rows(); ++i)
-            if (std::fabs(nodes[0].values[i] - x) < 1e-12 && (side == Side::Both || nodes.side(i) == side))
-                return found->values[i];
-        ADD_FAILURE() << "no node at x = " << x << " on side " << SideName(side);
-        return NAN;
-    }
-    std::size_t RowsAt(double x) const
-    {
-        std::size_t rows = 0;
-        for (double node : nodes[0].values)
-            rows += std::fabs(node - x) < 1e-12 ? 1 : 0;
-        return rows;
-    }
-    double Reaction(std::size_t i) const { return results.staticSolution->reactions().at(i).value; }
-};
-
-// Every node of the table: the closed form of the column at x.
-template <class Exact> void ExpectColumn(const Solved& s, std::size_t column, Exact exact, double tolerance)
-{
-    for (std::size_t i = 0; i < s.nodes.rows(); ++i)
-    {
-        const double x = s.nodes[0].values[i];
-        EXPECT_NEAR(s.nodes[column].values[i], exact(x), tolerance) << s.nodes[column].name << " at x = " << x;
-    }
-}
 
 TEST(Diffusion, UniformSourceIsExactForQuadraticElements)
 {
@@ -360,7 +313,7 @@ TEST(Modes, CantileverRichardsonBeatsTheFinestMesh)
                    "#Fixed slope: (0, 0)\nSolve (Modes, 2)\nRefine (2)\n");
     const double exact = std::pow(1.87510406871196, 2) / (1.5 * 1.5) * std::sqrt(1.5);
     const double finest = s.results.modalSolution->omega(0);
-    const double extrapolated = ExtrapolatedOmega(s.results, 0);
+    const double extrapolated = ExtrapolatedMode(s.results, 0).value;
     EXPECT_LT(std::fabs(extrapolated - exact), 0.1 * std::fabs(finest - exact));
     const Table t = ConvergenceTable(s.results);
     ASSERT_EQ(t.rows(), 6u);               // three levels, two modes
@@ -594,7 +547,7 @@ TEST_P(Balanced, LoadsAndReactionsSumToZero)
 {
     const Solved s(ProblemText(GetParam().text));
     const Balance b = BalanceOf(s.results);
-    const bool beam = s.problem.physics == Physics::Beam;
+    const bool beam = IsBeam(s.problem.physics);
     for (const ForceTotals* t : {&b.forces, &b.moments})
     {
         if (t == &b.moments && !beam)
@@ -616,6 +569,8 @@ const BalanceCase kBalanceCases[] = {
     {"CompositeWall", "composite-wall.fem"},
     {"ConvergenceStudy", "convergence-study.fem"},
     {"CoolingFin", "cooling-fin.fem"},
+    {"DeepCantilever", "deep-cantilever.fem"},
+    {"SandwichBeam", "sandwich-beam.fem"},
     {"NonlinearConduction", "nonlinear-conduction.fem"},
     {"SimplySupported", "simply-supported.fem"},
     {"SteppedBar", "stepped-bar.fem"},
@@ -623,6 +578,14 @@ const BalanceCase kBalanceCases[] = {
     {"BeamOnSpringsWithMomentsAndATaper",
      "Equation (Beam)\nDomain (1, 4)\nElements (9)\nRigidity (3, 5)\nFoundation (0.5)\nLoad (-2, 1)\n"
      "Spring (1, 40)\nSpring (4, 60)\n#Point moment: (2, 7)\n#Point load: (3, -11)\n#Fixed slope: (1, 0.01)\n"},
+    // The axial force's moment through the deflection balances the rest.
+    {"BeamColumnOnSpringsWithMomentsAndATaper",
+     "Equation (Beam)\nDomain (1, 4)\nElements (9)\nRigidity (3, 5)\nAxial (-0.5, 0.2)\nLoad (-2, 1)\n"
+     "Spring (1, 40)\nSpring (4, 60)\n#Point moment: (2, 7)\n#Point load: (3, -11)\n#Fixed rotation: (1, 0.01)\n"},
+    {"TimoshenkoWithAxialForceFoundationAndSprings",
+     "Equation (Timoshenko)\nDomain (0, 3)\nElements (6)\nRigidity (2)\nShear (5, 9)\nFoundation (0.3)\n"
+     "Axial (-0.4)\nLoad (1, -2)\n#Fixed value: (0, 0)\nSpring (3, 20)\n#Fixed rotation: (3, 0)\n"
+     "#Point moment: (1.5, 2)\n#Point load: (2, -1)\n"},
     {"BarWithSpringsSourcesAndFilms",
      "Equation (Diffusion)\nDomain (0, 2)\nElements (10)\nElement (Lagrange, 2)\nConductivity (1, 3)\n"
      "Convection (0.4)\nReaction (0.2, 0.6)\nSource (3, -1)\nSpring (0.7, 4)\n#Point load: (1.3, -3)\n"

@@ -161,6 +161,8 @@ TEST_P(WrongProblemFile, OneLineAtTheCommandAndNoFiles)
 
 const std::string kBar = "Equation (Diffusion)\nDomain (0, 1)\nElements (4)\n#Fixed value: (0, 0)\n"; // lines 1-4
 const std::string kBeam = "Equation (Beam)\nDomain (0, 1)\nElements (4)\n";                           // lines 1-3
+const std::string kTimoshenko = "Equation (Timoshenko)\nDomain (0, 1)\nElements (4)\nShear (40)\n";   // lines 1-4
+const std::string kPinned = "#Fixed value: (0, 0)\n#Fixed value: (1, 0)\n";                           // 2 lines
 const std::string kTransient = "Solve (Transient, 1, 0.1)\n";
 const std::string kDynamic = "Solve (Dynamic, 1, 0.1)\n";
 
@@ -169,9 +171,10 @@ const WrongFile kWrongFiles[] = {
     {"Misspelt", kBar + "Conductivty (2)\n", ":5: unknown command 'Conductivty' (did you mean Conductivity?)"},
     {"Unknown", kBar + "Temperature (2)\n",
      ":5: unknown command 'Temperature' (the commands are Equation, Domain, Elements, Grading, Element, Region, "
-     "Conductivity, Nonlinear, Convection, Reaction, Source, Capacity, Rigidity, Foundation, Load, Mass, #Fixed "
-     "value:, #Fixed slope:, #Point load:, #Point moment:, Spring, Convective, #Value at:, Solve, Scheme, Initial, "
-     "Velocity, Damping, History, Snapshots, Newton, Refine and Output)"},
+     "Conductivity, Nonlinear, Convection, Reaction, Source, Capacity, Rigidity, Shear, Foundation, Axial, Load, "
+     "Mass, Inertia, #Fixed value:, #Fixed slope:, #Fixed rotation:, #Point load:, #Point moment:, Spring, "
+     "Convective, #Value at:, Solve, Scheme, Initial, Velocity, Damping, History, Snapshots, Newton, Refine and "
+     "Output)"},
     {"NoParentheses", "Equation (Diffusion)\nDomain (0, 1)\nElements 10\n",
      ":3: unknown command 'Elements10': parameters go in parentheses, as in Elements (n)"},
     {"HeaderWithoutParentheses", kBar + "#Point load: 1, 2\n",
@@ -211,7 +214,7 @@ const WrongFile kWrongFiles[] = {
      ":1: holds the control character 0x1f, so this is not a problem file (a problem file is text)"},
     {"BeyondDouble", "Equation (Diffusion)\nDomain (0, 1e999)\n",
      ":2: Domain: x1 = '1e999' is beyond the range of double precision"},
-    {"WrongWord", "Equation (Heat)\n", ":1: Equation: the physics must be Diffusion or Beam, not 'Heat'"},
+    {"WrongWord", "Equation (Heat)\n", ":1: Equation: the physics must be Diffusion, Beam or Timoshenko, not 'Heat'"},
     {"ModesWithoutCount", kBar + "Solve (Modes)\n",
      ":5: Solve: Modes needs the number of modes: write Solve (Modes, k)"},
     // Ranges.
@@ -236,7 +239,7 @@ const WrongFile kWrongFiles[] = {
      ":5: #Value at: takes 1 parameter, not 2: write #Value at: (x)"},
     // Commands that do not fit the rest of the problem.
     {"NoEquation", "Domain (0, 1)\nElements (2)\n",
-     ": no Equation command: add Equation (Diffusion) or Equation (Beam)"},
+     ": no Equation command: add Equation (Diffusion), Equation (Beam) or Equation (Timoshenko)"},
     {"NoDomain", "Equation (Beam)\nElements (2)\n", ": no Domain command: add Domain (x0, x1)"},
     {"NoElements", "Equation (Diffusion)\nDomain (0, 1)\n#Fixed value: (0, 0)\n",
      ": no Elements command: add Elements (n)"},
@@ -249,9 +252,9 @@ const WrongFile kWrongFiles[] = {
     {"SlopeOnDiffusion", kBar + "#Fixed slope: (0, 0)\n",
      ":5: #Fixed slope: belongs to Equation (Beam), but this problem is Diffusion (line 1)"},
     {"MomentOnDiffusion", kBar + "#Point moment: (1, 3)\n",
-     ":5: #Point moment: belongs to Equation (Beam), but this problem is Diffusion (line 1)"},
+     ":5: #Point moment: belongs to Equation (Beam) or Equation (Timoshenko), but this problem is Diffusion (line 1)"},
     {"BeamCoefficientOnDiffusion", kBar + "Rigidity (2)\n",
-     ":5: Rigidity: belongs to Equation (Beam), but this problem is Diffusion (line 1)"},
+     ":5: Rigidity: belongs to Equation (Beam) or Equation (Timoshenko), but this problem is Diffusion (line 1)"},
     {"DiffusionCoefficientOnBeam", kBeam + "Conductivity (2)\n",
      ":4: Conductivity: belongs to Equation (Diffusion), but this problem is Beam (line 1)"},
     {"ValueAtOutside", kBar + "#Value at: (1.5)\n", ":5: #Value at: x = 1.5 lies outside the domain [0, 1]"},
@@ -419,12 +422,91 @@ const WrongFile kWrongFiles[] = {
      ":6: Scheme: on refinement level 2, the step 0.00125 is above the stability limit 0.000651042 of theta = 0 "
      "(from the largest eigenvalue of M^-1 K, at most 3072): take at least 2 times as many steps, or an "
      "unconditionally stable scheme"},
+    {"DynamicTimoshenko", kTimoshenko + kPinned + kDynamic,
+     ":7: Solve: the time-dependent analyses take Equation (Diffusion) or Equation (Beam); a Timoshenko beam's "
+     "sections' rotation has no initial field in this language: use Equation (Beam)"},
     {"ExplicitWithConvection", kBar + "Convection (1)\nSolve (Transient, 1, 0.001)\nScheme (Theta, 0)\n",
      ":7: Scheme: theta = 0 is only conditionally stable, and its stability limit is known here for a linear, "
      "symmetric problem only (no convection, nothing depending on the solution or the time): choose an "
      "unconditionally stable scheme"},
     {"RefineBeyondTheStepLimit", kBar + "Solve (Transient, 1, 1e-7)\nRefine (10)\n",
      ":6: Refine: 10 levels from 10000000 steps need 10240000000 on the finest level, above the limit of 100000000"},
+    // Beams of either theory, their axial force and buckling.
+    {"TimoshenkoWithoutShear", "Equation (Timoshenko)\nDomain (0, 1)\nElements (4)\n#Fixed value: (0, 0)\n",
+     ":1: Equation: a Timoshenko beam needs the shear stiffness kGA of its sections: add Shear (kGA)"},
+    {"TimoshenkoShearOnlyInARegion", "Equation (Timoshenko)\nDomain (0, 1)\nElements (4)\nRegion (0, 0.5)\nShear (3)\n",
+     ":1: Equation: a Timoshenko beam needs the shear stiffness kGA of its sections: add Shear (kGA) before the first "
+     "Region, for the whole domain"},
+    {"SlopeOfATimoshenkoBeam", kTimoshenko + "#Fixed value: (0, 0)\n#Fixed slope: (0, 0)\n",
+     ":6: #Fixed slope: the sections of a Timoshenko beam (line 1) turn apart from its slope w', which is no unknown "
+     "of it: fix the rotation with #Fixed rotation: (x, theta)"},
+    {"ShearOnBeam", kBeam + "Shear (3)\n",
+     ":4: Shear: belongs to Equation (Timoshenko), but this problem is Beam (line 1)"},
+    {"InertiaOnBeam", kBeam + "Inertia (3)\n",
+     ":4: Inertia: belongs to Equation (Timoshenko), but this problem is Beam (line 1)"},
+    {"AxialOnDiffusion", kBar + "Axial (-1)\n",
+     ":5: Axial: belongs to Equation (Beam) or Equation (Timoshenko), but this problem is Diffusion (line 1)"},
+    {"RotationOnDiffusion", kBar + "#Fixed rotation: (0, 0)\n",
+     ":5: #Fixed rotation: belongs to Equation (Beam) or Equation (Timoshenko), but this problem is Diffusion (line "
+     "1)"},
+    {"ConvectiveOnTimoshenko", kTimoshenko + "Convective (1, 2, 0)\n",
+     ":5: Convective: belongs to Equation (Diffusion), but this problem is Timoshenko (line 1)"},
+    {"ElementOfTimoshenko", kTimoshenko + "Element (Hermite, 3)\n",
+     ":5: Element: Equation (Timoshenko) has an element of its own (w cubic and theta quadratic, tied through the "
+     "shear stiffness): leave Element out"},
+    {"ShearZero", kTimoshenko + "Region (0.5, 1)\nShear (1, 0)\n", ":6: Shear: kGA_end must be positive, not 0"},
+    {"InertiaNegative", kTimoshenko + "Inertia (-1)\n", ":5: Inertia: rhoI must be zero or positive, not -1"},
+    {"RotationAndSlopeOfABeam", kBeam + "#Fixed slope: (0, 0)\n#Fixed rotation: (0, 0.1)\n",
+     ":5: #Fixed rotation: the slope at x = 0 is fixed already (#Fixed slope: at line 4), since the rotation of an "
+     "Euler-Bernoulli beam is its slope: give one of them"},
+    {"RotationTwice", kTimoshenko + "#Fixed rotation: (0, 0)\n#Fixed rotation: (0, 0.1)\n",
+     ":6: #Fixed rotation: a fixed rotation at x = 0 is given twice (first at line 5)"},
+    {"TimoshenkoTurns", kTimoshenko + "#Fixed value: (0.5, 0)\n",
+     ":1: Equation: the problem is not held: the beam can turn about x = 0.5; add a #Fixed rotation: or a second "
+     "support"},
+    {"BucklingWithoutCount", kBeam + "Axial (-1)\nSolve (Buckling)\n",
+     ":5: Solve: Buckling needs the number of buckling modes: write Solve (Buckling, k)"},
+    {"BucklingOfDiffusion", kBar + "Solve (Buckling, 2)\n",
+     ":5: Solve: Buckling needs a beam, Equation (Beam) or Equation (Timoshenko), but this problem is Diffusion (line "
+     "1)"},
+    {"BucklingWithoutAxial", kBeam + kPinned + "Solve (Buckling, 2)\n",
+     ":6: Solve: Buckling finds the factor of the axial force at which the beam buckles, but no Axial is given: add "
+     "Axial (N), negative where the beam is compressed"},
+    {"BucklingInTension", kBeam + kPinned + "Axial (0, 2)\nSolve (Buckling, 2)\n",
+     ":7: Solve: Buckling needs compression, but Axial is nowhere negative (tension is positive): give Axial a "
+     "negative value where the beam is compressed"},
+    {"BucklingWhereARegionReplacesTheCompression",
+     kBeam + kPinned + "Axial (-1)\nRegion (0, 1)\nAxial (1)\nSolve (Buckling, 2)\n",
+     ":9: Solve: the Axial force compresses the beam nowhere (tension is positive, and a Region's Axial replaces the "
+     "one before it there): give Axial a negative value where the beam is compressed"},
+    {"BucklingNotHeld", kTimoshenko + "Axial (-1)\n#Fixed value: (0, 0)\nSolve (Buckling, 2)\n",
+     ":7: Solve: the problem is not held: the beam can turn about x = 0; add a #Fixed rotation: or a second support"},
+    {"BucklingTooManyModes", kBeam + kPinned + "Axial (-1)\nSolve (Buckling, 20)\n",
+     ":7: Solve: the problem has 8 free unknowns, so 1 to 8 buckling modes can be asked for, not 20"},
+    // Compression on one element of sixteen: three modes are all there is.
+    {"BucklingOfTooLittle",
+     "Equation (Beam)\nDomain (0, 1)\nElements (16)\n" + kPinned +
+         "Region (0, 0.0625)\nAxial (-1)\n"
+         "Solve (Buckling, 5)\n",
+     ":8: Solve: only 3 of the 5 buckling modes asked for exist: the compression acts on too little of the beam for "
+     "more"},
+    // Beyond the first buckling load a static or modal solve is an error at the Axial command of the region where
+    // the compression is largest: here the region's, whose start is where the whole domain's ends.
+    {"StaticBeyondBuckling",
+     "Equation (Beam)\nDomain (0, 1)\nElements (8)\nLoad (-1)\nAxial (-1)\nRegion (0.25, 0.75)\nAxial (-40)\n" +
+         kPinned,
+     ":7: Axial: the compression exceeds the buckling load of this beam: factor 0.938946 < 1 (the Axial force "
+     "buckles it at 0.938946 times its value, a compression of 37.5578 at x = 0.25; lower the compression, or find "
+     "the buckling loads with Solve (Buckling, k))"},
+    {"ModesBeyondBuckling", kTimoshenko + "Axial (-20)\n" + kPinned + "Solve (Modes, 2)\n",
+     ":5: Axial: the compression exceeds the buckling load of this beam: factor 0.399133 < 1 (the Axial force "
+     "buckles it at 0.399133 times its value, a compression of 7.98266 at x = 0; lower the compression, or find the "
+     "buckling loads with Solve (Buckling, k))"},
+    // pi^2 = 9.8696 lies below 9.87, which the 4 elements of the first level overestimate, the 8 of the next not.
+    {"RefinedBeyondBuckling", kBeam + kPinned + "Axial (-9.87)\nRefine (3)\n",
+     ":6: Axial: on refinement level 1, the compression exceeds the buckling load of this beam: factor 0.999993 < 1 "
+     "(the Axial force buckles it at 0.999993 times its value, a compression of 9.86993 at x = 0; lower the "
+     "compression, or find the buckling loads with Solve (Buckling, k))"},
     // One command a line.
     {"ParenthesisOpen", "Equation (Diffusion)\nDomain (0,\n1)\n",
      ":2: Domain: the parenthesis is not closed on this line (a command and its parameters stand on one line)"},
@@ -860,6 +942,64 @@ TEST_F(ProgramTest, PlotIsAnSvgBesideTheCsvFiles)
     EXPECT_EQ(Files(), (std::set<std::string>{"p.fem", "p.csv", "p-reactions.csv", "p-convergence.csv", "p.svg"}));
 }
 
+// The Timoshenko element has no one order: the report extrapolates with the
+// order the changes show, which takes three levels, and says so.
+TEST_F(ProgramTest, TimoshenkoStudiesExtrapolateOnlyWithTheOrderTheirChangesShow)
+{
+    const std::string column = "Equation (Timoshenko)\nDomain (0, 3)\nElements (8)\nRigidity (2)\nShear (40)\n"
+                               "Axial (-1)\n#Fixed value: (0, 0)\n#Fixed value: (3, 0)\nSolve (Buckling, 1)\n";
+    Write("two.fem", column + "Refine (1)\n");
+    const Outcome two = Fem1d({"two.fem"});
+    EXPECT_EQ(two.status, 0) << two.err;
+    EXPECT_NE(two.out.find("  mode  factor         critical compression\n  1     2.07957        2.07957\n"),
+              std::string::npos)
+        << two.out;
+    EXPECT_NE(two.out.find("  (not extrapolated: Timoshenko elements converge as h^4 while longer than the section "
+                           "is deep, as h^2\n"),
+              std::string::npos)
+        << two.out;
+    Write("three.fem", column + "Refine (2)\n");
+    const Outcome three = Fem1d({"three.fem"});
+    EXPECT_EQ(three.status, 0) << three.err;
+    // Engesser's load to six figures, 2.07924, where the finest level gives 2.07932.
+    EXPECT_NE(three.out.find("  mode  factor         critical compression  factor extrapolated\n"
+                             "  1     2.07932        2.07932               2.07924\n"),
+              std::string::npos)
+        << three.out;
+    EXPECT_NE(three.out.find("taken as C h^p with p\n   the order that its last change shows, where that lies from 1 "
+                             "to 6 (none otherwise):\n"),
+              std::string::npos)
+        << three.out;
+}
+
+// The beams' plots: a Timoshenko beam's fixed rotation marked, buckled
+// shapes with their factors, and the convergence of a Timoshenko column
+// beside the order of elements shorter than its section is deep.
+TEST_F(ProgramTest, PlotsOfTheBeamsSayWhatTheyShow)
+{
+    if (std::system("command -v gnuplot >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "gnuplot is not installed";
+    const std::string column = "Domain (0, 1)\nElements (4)\nAxial (-1)\n#Fixed value: (0, 0)\n#Fixed value: (1, 0)\n";
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"Equation (Timoshenko)\nDomain (0, 1)\nElements (4)\nShear (10)\nLoad (-1)\n#Fixed value: (0, 0)\n"
+         "#Fixed rotation: (0, 0)\n",
+         {"fixed rotation", "moment", "shear"}},
+        {"Equation (Beam)\n" + column + "Solve (Buckling, 2)\n",
+         {"buckled shape", "mode 1, factor 9.87", "mode 2, factor 39."}},
+        {"Equation (Timoshenko)\nShear (10)\n" + column + "Solve (Buckling, 1)\nRefine (2)\n",
+         {"buckled shape", "the expected order of elements shorter than the section is deep"}},
+    };
+    for (const auto& [problem, texts] : cases)
+    {
+        Write("p.fem", problem);
+        const Outcome run = Fem1d({"-q", "--plot", "p.fem"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        const std::string svg = ReadFile(dir / "p.svg");
+        for (const std::string& text : texts)
+            EXPECT_NE(svg.find(text), std::string::npos) << text << " in the plot of\n" << problem;
+    }
+}
+
 TEST_F(ProgramTest, WithoutGnuplotTheCsvFilesAreStillWritten)
 {
     Write("p.fem", kGood);
@@ -979,14 +1119,14 @@ TEST_F(ProgramTest, OutOfMemoryAnywhereIsTheDocumentedMessage)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here allows";
 #else
-    // 10^6 elements need some 250 MB; under these limits the memory runs out
+    // 10^6 elements need some 150 MB; under these limits the memory runs out
     // in the solve, the tables or the CSV formatted on several threads, or
     // not at all. A thread left joinable, or an exception escaping one, ended
     // the process (status 134).
     Write("big.fem", "Equation (Diffusion)\nDomain (0, 1)\nElements (1000000)\n#Fixed value: (0, 0)\n"
                      "#Fixed value: (1, 1)\nSource (1)\n");
     int outOfMemory = 0;
-    for (rlim_t megabytes : {200, 250, 300})
+    for (rlim_t megabytes : {60, 100, 140, 200})
     {
         SCOPED_TRACE(std::to_string(megabytes) + " MB");
         const Outcome run = Fem1d({"-q", "big.fem"}, nullptr, megabytes << 20);
@@ -1021,7 +1161,7 @@ TEST_F(ProgramTest, ARunRemovesTheFilesAnEarlierRunLeftAtItsPrefix)
     Write("p-notes.txt", "mine");
     Write("p.csv.orig", "mine");
     fs::create_directory(dir / "p.svg"); // a folder is not fem1d's
-    const std::set<std::string> others{"static.fem", "modes.fem", "p-notes.txt", "p.csv.orig", "p.svg"};
+    std::set<std::string> others{"static.fem", "modes.fem", "p-notes.txt", "p.csv.orig", "p.svg"};
     auto with = [&others](std::set<std::string> files)
     {
         files.insert(others.begin(), others.end());
@@ -1035,6 +1175,16 @@ TEST_F(ProgramTest, ARunRemovesTheFilesAnEarlierRunLeftAtItsPrefix)
     ASSERT_EQ(Fem1d({"-q", "-o", "p", "static.fem"}).status, 0);
     EXPECT_EQ(Files(), with({"p.csv", "p-reactions.csv"}));
     EXPECT_EQ(ReadFile(dir / "p-notes.txt"), "mine");
+    // A buckling analysis's factors go with the rest.
+    Write("buckling.fem", "Equation (Beam)\nDomain (0, 1)\nElements (4)\nAxial (-1)\n#Fixed value: (0, 0)\n"
+                          "#Fixed value: (1, 0)\nSolve (Buckling, 1)\n");
+    others.insert("buckling.fem");
+    ASSERT_EQ(Fem1d({"-q", "-o", "p", "buckling.fem"}).status, 0);
+    EXPECT_EQ(Files(), with({"p.csv", "p-buckling.csv"}));
+    EXPECT_EQ(ReadFile(dir / "p.csv").rfind("x,mode1\n", 0), 0u);
+    EXPECT_EQ(ReadFile(dir / "p-buckling.csv").rfind("mode,factor\n1,9.8", 0), 0u); // pi^2 EI / L^2
+    ASSERT_EQ(Fem1d({"-q", "-o", "p", "static.fem"}).status, 0);
+    EXPECT_EQ(Files(), with({"p.csv", "p-reactions.csv"}));
 }
 
 TEST_F(ProgramTest, ARunWaitsForTheRunWritingAtItsPrefix)

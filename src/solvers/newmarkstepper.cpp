@@ -10,7 +10,7 @@ namespace fem1d
 NewmarkStepper::NewmarkStepper(TimeSystem& system, double beta, double gamma, double endTime, int steps,
                                LargeVector<double> u0, LargeVector<double> v0, const NewtonSettings& newton,
                                const SolverSettings& solver)
-    : FixedStepper(endTime, steps), system_(system), beta_(beta), gamma_(gamma), newton_(newton), book_(system)
+    : FixedStepper(endTime, steps), system_(system), gamma_(gamma), newton_(newton), book_(system)
 {
     const double dt = stepSize();
     a0_ = 1.0 / (beta * dt * dt);

@@ -35,7 +35,7 @@ public:
 
 private:
     TimeSystem& system_;
-    double beta_, gamma_;
+    double gamma_;
     double a0_, a1_, a2_, a3_, a4_, a5_; // the formulas' coefficients for dt
     NewtonSettings newton_;
     LargeVector<double> F_; // F(t_n+1)

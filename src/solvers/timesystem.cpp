@@ -221,10 +221,11 @@ void TimeSystem::residual(double t, const double* U, double* R)
 {
     if (linear_)
     {
+        loadAtTime_.resize(work_.size());
         K_.Multiply(U, R);
-        load(t, work_.data());
+        load(t, loadAtTime_.data());
         for (std::size_t i = 0; i < work_.size(); ++i)
-            R[i] -= work_[i];
+            R[i] -= loadAtTime_[i];
         return;
     }
     BandMatrix<double> T(K_.size(), K_.halfBandwidth());

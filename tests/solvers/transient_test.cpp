@@ -332,6 +332,38 @@ TEST(NonlinearSteps, ManufacturedSolutionConvergesAtSecondOrder)
     EXPECT_NEAR(std::log2(coarse / fine), 2.0, 0.1);
 }
 
+// -u'' + u_t = f with u = exp(-t) sin(pi x): a source of the user's that
+// reads Point::t, assembled again at each time, by the theta method and by
+// the adaptive integrator (whose residual forms the load at every call).
+TEST(LinearSteps, ASourceThatReadsTheTimeMeetsTheManufacturedSolution)
+{
+    const Coefficient f = [](const Point& p) { return (kPi * kPi - 1.0) * std::exp(-p.t) * std::sin(kPi * p.x); };
+    Model model(Discretisation(Mesh(0.0, 1.0, 40), Interpolation::Lagrange(3)),
+                WeakForm{terms::Diffusion(1.0), terms::Mass(1.0), terms::Source(f)});
+    model.fixValue(0.0, 0.0);
+    model.fixValue(1.0, 0.0);
+    for (const TimeScheme& scheme : {TimeScheme::Theta(0.5), TimeScheme::Adaptive(1e-8)})
+    {
+        TransientSettings s;
+        s.endTime = 0.5;
+        s.steps = 200;
+        s.scheme = scheme;
+        s.initial = InitialField::Function([](double x) { return std::sin(kPi * x); });
+        double error = 0.0, rateError = 0.0;
+        SolveTransient(model, s,
+                       [&](const TimeState& state)
+                       {
+                           const double decay = std::exp(-state.time());
+                           error = std::max(error, std::fabs(state.field().value(0.5) - decay));
+                           // du/dt from the equation at that time, -exp(-t) sin(pi x) to the
+                           // space discretisation's error of a second difference (h^2).
+                           rateError = std::max(rateError, std::fabs(state.rate()[60] + decay));
+                       });
+        EXPECT_LT(error, 2e-6) << static_cast<int>(scheme.kind);
+        EXPECT_LT(rateError, 1e-3) << static_cast<int>(scheme.kind);
+    }
+}
+
 // Loads that vary in time are for the transient solvers; a static solve
 // takes the model at a time.
 TEST(TimeFunctions, StaticSolversRefuseThemAndTakeTheModelAtATime)

@@ -134,7 +134,7 @@ void ElementSystem<S>::residualIn(const Sum* b, const double* x, Sum* r)
         r[i] = -r[i];
 }
 
-template <class S> std::vector<S> ElementSystem<S>::reactions(const double* U)
+template <class S> std::vector<S> ElementSystem<S>::reactions(const double* U, const double* tail)
 {
     const Conditions& conditions = model_.conditions();
     const Discretisation& d = model_.discretisation();
@@ -145,8 +145,12 @@ template <class S> std::vector<S> ElementSystem<S>::reactions(const double* U)
     {
         if (!touchesPrescribed(e))
             continue;
-        S residual[4];
+        S residual[4], K[4][4];
         assembler_.elementResidual<S>(e, U, residual);
+        assembler_.stiffnessOf<S>(e, K);
+        for (int i = 0; i < N; ++i)
+            for (int j = 0; j < N; ++j)
+                residual[i] += K[i][j] * tail[d.unknown(e, j)];
         for (int i = 0; i < N; ++i)
             for (std::size_t c = 0; c < prescribed.size(); ++c)
                 if (prescribed[c].unknown == d.unknown(e, i))
@@ -157,10 +161,10 @@ template <class S> std::vector<S> ElementSystem<S>::reactions(const double* U)
         const int u = prescribed[c].unknown;
         for (const Conditions::Spring& spring : conditions.springs())
             if (spring.unknown == u)
-                reactions[c] += S(spring.stiffness) * U[u];
+                reactions[c] += S(spring.stiffness) * (S(U[u]) + tail[u]);
         for (const Conditions::Robin& robin : conditions.robin())
             if (robin.unknown == u)
-                reactions[c] += S(robin.coefficient) * (S(U[u]) - robin.ambient);
+                reactions[c] += S(robin.coefficient) * (S(U[u]) + tail[u] - robin.ambient);
         for (const Conditions::Load& load : conditions.loads())
             if (load.unknown == u)
                 reactions[c] -= load.value;

@@ -32,9 +32,12 @@ public:
 
     // b, the right-hand side in S.
     const LargeVector<S>& rightHandSide() const { return b_; }
-    // K U - F at each prescribed unknown, in the order of the conditions:
-    // the forces the prescribed values exert, in S.
-    std::vector<S> reactions(const double* U);
+    // K (U + tail) - F at each prescribed unknown, in the order of the
+    // conditions: the forces the prescribed values exert, in S. The tail
+    // (RefinedSolver::Tail) gives back what U's rounding to double took
+    // from them: across a contrast of stiffnesses a force far below K U's
+    // terms is nothing but that.
+    std::vector<S> reactions(const double* U, const double* tail);
     // See Assembler::unprojectedNorm; known once the residuals were formed.
     double unprojectedNorm() const { return assembler_.unprojectedNorm(); }
 

@@ -206,6 +206,23 @@ TEST(Reactions, BalanceLoadsSpringsAndRobinFlux)
     EXPECT_DOUBLE_EQ(s.value(0.0), 0.2);
 }
 
+TEST(Reactions, ComeOutRightAcrossAContrastOfStiffness)
+{
+    // a = 1e-20 on [0.4, 0.6], 1 elsewhere, u(0) = 0, u(1) = 1: the flux
+    // -1 / (0.8 + 0.2e20) is far below the stiffness terms K U at x = 1,
+    // whose difference the unknowns' rounding to double wipes out.
+    Diffusion d;
+    d.a = [](double x) { return x > 0.4 && x < 0.6 ? 1e-20 : 1.0; };
+    Model model(Discretisation(Mesh(0.0, 1.0, 10, {0.4, 0.6}), Interpolation::Lagrange(1)), d.Make());
+    model.fixValue(0.0, 0.0);
+    model.fixValue(1.0, 1.0);
+    const StaticSolution s = SolveLinearStatic(model);
+    const double flux = -1.0 / (0.8 + 0.2e20);
+    ASSERT_EQ(s.reactions().size(), 2u);
+    EXPECT_NEAR(s.reactions()[0].value / flux, 1.0, 1e-12);
+    EXPECT_NEAR(s.reactions()[1].value / -flux, 1.0, 1e-12);
+}
+
 TEST(Convection, NonSymmetricSystemUsesLUAndConverges)
 {
     // -u'' + b u' = 0, u(0) = 0, u(1) = 1: u = (e^{b x} - 1) / (e^b - 1).

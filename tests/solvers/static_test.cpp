@@ -1,6 +1,7 @@
 // Static solves against closed forms: convergence orders of Poisson's
 // equation, Hermite beams exact at the nodes, Newton's method, reactions, and
 // the errors a user can act on.
+#include "cantileverendforces.h"
 #include "fem1d.h"
 
 #include <gtest/gtest.h>
@@ -443,21 +444,7 @@ TEST(ElementResidual, GivesTheEndForcesOfACantilever)
                 WeakForm{terms::Bending(2.0), terms::Load(q)});
     model.fixValue(0.0, 0.0);
     model.fixSlope(0.0, 0.0);
-    const StaticSolution s = SolveLinearStatic(model);
-    Assembler assembler(model.discretisation(), model.form());
-    const Mesh& mesh = model.discretisation().mesh();
-    auto M = [&](double x) { return q * (L - x) * (L - x) / 2; };
-    auto V = [&](double x) { return -q * (L - x); };
-    for (int e = 0; e < mesh.elementCount(); ++e)
-    {
-        Extended r[4];
-        assembler.elementResidual(e, s.unknowns().data(), r);
-        const double a = mesh.node(e), b = mesh.node(e + 1);
-        EXPECT_NEAR(to_double(r[0]), V(a), 1e-12) << a;
-        EXPECT_NEAR(to_double(r[1]), -M(a), 1e-12) << a;
-        EXPECT_NEAR(to_double(r[2]), -V(b), 1e-12) << b;
-        EXPECT_NEAR(to_double(r[3]), M(b), 1e-12) << b;
-    }
+    cantilever::ExpectEndForces(model, SolveLinearStatic(model), q, L);
 }
 
 // Double precision refined with residuals summed element by element: order

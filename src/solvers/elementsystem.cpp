@@ -57,6 +57,7 @@ ElementSystem<S>::ElementSystem(const Model& model)
         const double diagonal = double_.At(condition.unknown, condition.unknown);
         diagonal_.push_back(diagonal > 0.0 ? diagonal : 1.0);
         prescribed_[static_cast<std::size_t>(condition.unknown)] = 1;
+        conditionAt_.emplace(condition.unknown, conditionAt_.size());
     }
     ClearPrescribedOf(conditions, double_);
     imposeOnRightHandSide();
@@ -75,12 +76,15 @@ template <class S> void ElementSystem<S>::imposeOnRightHandSide()
             continue;
         S K[4][4];
         assembler_.stiffnessOf<S>(e, K);
-        for (std::size_t c = 0; c < prescribed.size(); ++c)
-            for (int j = 0; j < N; ++j)
-                if (d.unknown(e, j) == prescribed[c].unknown)
-                    for (int i = 0; i < N; ++i)
-                        if (!prescribed_[static_cast<std::size_t>(d.unknown(e, i))])
-                            b_[static_cast<std::size_t>(d.unknown(e, i))] -= K[i][j] * prescribed[c].value;
+        for (int j = 0; j < N; ++j)
+        {
+            const auto c = conditionAt_.find(d.unknown(e, j));
+            if (c == conditionAt_.end())
+                continue;
+            for (int i = 0; i < N; ++i)
+                if (!prescribed_[static_cast<std::size_t>(d.unknown(e, i))])
+                    b_[static_cast<std::size_t>(d.unknown(e, i))] -= K[i][j] * prescribed[c->second].value;
+        }
     }
     for (std::size_t c = 0; c < prescribed.size(); ++c)
         b_[static_cast<std::size_t>(prescribed[c].unknown)] = S(diagonal_[c]) * prescribed[c].value;
@@ -134,7 +138,7 @@ void ElementSystem<S>::residualIn(const Sum* b, const double* x, Sum* r)
         r[i] = -r[i];
 }
 
-template <class S> std::vector<S> ElementSystem<S>::reactions(const double* U)
+template <class S> std::vector<S> ElementSystem<S>::reactions(const double* U, const double* tail)
 {
     const Conditions& conditions = model_.conditions();
     const Discretisation& d = model_.discretisation();
@@ -145,26 +149,33 @@ template <class S> std::vector<S> ElementSystem<S>::reactions(const double* U)
     {
         if (!touchesPrescribed(e))
             continue;
-        S residual[4];
+        S residual[4], K[4][4];
         assembler_.elementResidual<S>(e, U, residual);
+        assembler_.stiffnessOf<S>(e, K);
         for (int i = 0; i < N; ++i)
-            for (std::size_t c = 0; c < prescribed.size(); ++c)
-                if (prescribed[c].unknown == d.unknown(e, i))
-                    reactions[c] += residual[i];
+            for (int j = 0; j < N; ++j)
+                residual[i] += K[i][j] * tail[d.unknown(e, j)];
+        for (int i = 0; i < N; ++i)
+        {
+            const auto c = conditionAt_.find(d.unknown(e, i));
+            if (c != conditionAt_.end())
+                reactions[c->second] += residual[i];
+        }
     }
-    for (std::size_t c = 0; c < prescribed.size(); ++c)
+    const auto at = [this](int unknown)
     {
-        const int u = prescribed[c].unknown;
-        for (const Conditions::Spring& spring : conditions.springs())
-            if (spring.unknown == u)
-                reactions[c] += S(spring.stiffness) * U[u];
-        for (const Conditions::Robin& robin : conditions.robin())
-            if (robin.unknown == u)
-                reactions[c] += S(robin.coefficient) * (S(U[u]) - robin.ambient);
-        for (const Conditions::Load& load : conditions.loads())
-            if (load.unknown == u)
-                reactions[c] -= load.value;
-    }
+        const auto c = conditionAt_.find(unknown);
+        return c == conditionAt_.end() ? -1 : static_cast<long>(c->second);
+    };
+    for (const Conditions::Spring& spring : conditions.springs())
+        if (const long c = at(spring.unknown); c >= 0)
+            reactions[c] += S(spring.stiffness) * (S(U[spring.unknown]) + tail[spring.unknown]);
+    for (const Conditions::Robin& robin : conditions.robin())
+        if (const long c = at(robin.unknown); c >= 0)
+            reactions[c] += S(robin.coefficient) * (S(U[robin.unknown]) + tail[robin.unknown] - robin.ambient);
+    for (const Conditions::Load& load : conditions.loads())
+        if (const long c = at(load.unknown); c >= 0)
+            reactions[c] -= load.value;
     return reactions;
 }
 

@@ -2,6 +2,7 @@
 #define FEM1D_SOLVERS_ELEMENTSYSTEM_H
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "assembly/assembler.h"
@@ -32,9 +33,12 @@ public:
 
     // b, the right-hand side in S.
     const LargeVector<S>& rightHandSide() const { return b_; }
-    // K U - F at each prescribed unknown, in the order of the conditions:
-    // the forces the prescribed values exert, in S.
-    std::vector<S> reactions(const double* U);
+    // K (U + tail) - F at each prescribed unknown, in the order of the
+    // conditions: the forces the prescribed values exert, in S. The tail
+    // (RefinedSolver::Tail) gives back what U's rounding to double took
+    // from them: across a contrast of stiffnesses a force far below K U's
+    // terms is nothing but that.
+    std::vector<S> reactions(const double* U, const double* tail);
     // See Assembler::unprojectedNorm; known once the residuals were formed.
     double unprojectedNorm() const { return assembler_.unprojectedNorm(); }
 
@@ -51,6 +55,7 @@ private:
     BandMatrix<double> double_;     // until the factorisation takes it
     std::vector<double> diagonal_;  // each prescribed unknown's K_dd (or 1), as the equation has it
     std::vector<char> prescribed_;  // a flag for each unknown
+    std::unordered_map<int, std::size_t> conditionAt_; // a prescribed unknown's condition
     LargeVector<S> b_;
     std::unique_ptr<BandMatrix<Extended>> extended_; // assembled where asked
 

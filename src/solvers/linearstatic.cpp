@@ -166,7 +166,8 @@ template <class S> StaticSolution SolveLinearExtended(const Model& model, const 
     accuracy.corrections = outcome.corrections;
     accuracy.extendedFactorisation = solver.usesExtendedFactorisation();
     accuracy.warning = AccuracyWarning(accuracy, settings.accuracy);
-    std::vector<Reaction> reactions = MakeReactions(model, system.reactions(U.data()));
+    const LargeVector<double> tail = solver.Tail(system.rightHandSide().data(), U.data());
+    std::vector<Reaction> reactions = MakeReactions(model, system.reactions(U.data(), tail.data()));
     return StaticSolution(FieldSolution(discretisation, std::move(U)), std::move(reactions), solver.method(),
                           std::move(accuracy), {}, Convergence::Linear);
 }

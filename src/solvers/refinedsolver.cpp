@@ -282,6 +282,16 @@ template <class S> void RefinedSolver<S>::SolveOnce(const S* b, double* x)
     std::copy(d.begin(), d.end(), x);
 }
 
+template <class S> LargeVector<double> RefinedSolver<S>::Tail(const S* b, const double* x)
+{
+    const std::size_t n = static_cast<std::size_t>(A_.size());
+    LargeVector<S> r(n);
+    Residual(b, x, r.data());
+    LargeVector<double> t(n);
+    correction(r, t);
+    return t;
+}
+
 template <class S> double RefinedSolver<S>::inverseNormEstimate()
 {
     const int n = A_.size();

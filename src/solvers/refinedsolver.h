@@ -71,6 +71,10 @@ public:
     // One solve with the factorisation, without refinement: as accurate as
     // the factorisation (its condition times its unit roundoff).
     void SolveOnce(const S* b, double* x);
+    // What x, A x = b solved and rounded to double, lacks of the solution:
+    // A^-1 (b - A x), the residual in S, solved once. Its products with
+    // the matrix are what the rounding of x takes from forces formed from x.
+    LargeVector<double> Tail(const S* b, const double* x);
     // ||A^-1 1||_inf: ||A^-1||_inf where A^-1 has entries of one sign (the
     // Green's functions of diffusion and beams), a lower bound otherwise.
     double inverseNormEstimate();

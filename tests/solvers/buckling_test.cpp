@@ -1,6 +1,7 @@
 // Buckling loads against closed forms with their convergence rates, the
 // buckled shapes, a beam-column below its buckling load against its closed
 // form, and the static solve above it refused.
+#include "columnconstants.h"
 #include "fem1d.h"
 
 #include <gtest/gtest.h>
@@ -14,41 +15,14 @@
 #include "expect_problem_error.h"
 
 using namespace fem1d;
+using fem1d::columns::BesselZero;
+using fem1d::columns::TanRoot;
 
 namespace
 {
 
 const double kPi = 3.14159265358979323846;
 
-// The first positive root of tan x = x, by Newton's method on sin x - x cos x.
-double TanRoot()
-{
-    double x = 4.5;
-    for (int i = 0; i < 50; ++i)
-        x -= (std::sin(x) - x * std::cos(x)) / (x * std::sin(x));
-    return x;
-}
-
-// The first zero of the Bessel function J_{-1/3}, from its series, by bisection.
-double BesselZero()
-{
-    const double nu = -1.0 / 3.0;
-    auto J = [nu](double z)
-    {
-        double sum = 0.0, factorial = 1.0;
-        for (int m = 0; m < 40; ++m)
-        {
-            if (m > 0)
-                factorial *= m;
-            sum += std::pow(-1.0, m) * std::pow(z / 2, 2 * m + nu) / (factorial * std::tgamma(m + nu + 1));
-        }
-        return sum;
-    };
-    double a = 1.5, b = 2.5;
-    for (int i = 0; i < 100; ++i)
-        (J(a) * J(0.5 * (a + b)) <= 0.0 ? b : a) = 0.5 * (a + b);
-    return 0.5 * (a + b);
-}
 
 // A column of EI = 2, L = 3 under a unit compression (N = -1), so that the
 // factors are the critical loads; a Timoshenko column of kappa G A = 40.
@@ -145,7 +119,7 @@ TEST_P(ClosedFormBuckling, ConvergesAtTheExpectedRate)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClosedFormBuckling, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Buckling, TheClosedFormsAreTheKnownConstants)
 {
@@ -298,7 +272,7 @@ const Overloaded kOverloaded[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, OverloadedBeam, ::testing::ValuesIn(kOverloaded),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // What a buckling analysis cannot do says why.
 struct Unbuckling
@@ -360,6 +334,6 @@ const Unbuckling kUnbuckling[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BucklingMisuse, ::testing::ValuesIn(kUnbuckling),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

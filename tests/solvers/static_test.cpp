@@ -1,6 +1,7 @@
 // Static solves against closed forms: convergence orders of Poisson's
 // equation, Hermite beams exact at the nodes, Newton's method, reactions, and
 // the errors a user can act on.
+#include "cantileverendforces.h"
 #include "fem1d.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +205,23 @@ TEST(Reactions, BalanceLoadsSpringsAndRobinFlux)
     const double balance = s.reactions()[0].value + 1.5 + P - k * s.value(0.5) - h * (s.value(1.0) - ambient);
     EXPECT_NEAR(balance, 0.0, 1e-12);
     EXPECT_DOUBLE_EQ(s.value(0.0), 0.2);
+}
+
+TEST(Reactions, ComeOutRightAcrossAContrastOfStiffness)
+{
+    // a = 1e-20 on [0.4, 0.6], 1 elsewhere, u(0) = 0, u(1) = 1: the flux
+    // -1 / (0.8 + 0.2e20) is far below the stiffness terms K U at x = 1,
+    // whose difference the unknowns' rounding to double wipes out.
+    Diffusion d;
+    d.a = [](double x) { return x > 0.4 && x < 0.6 ? 1e-20 : 1.0; };
+    Model model(Discretisation(Mesh(0.0, 1.0, 10, {0.4, 0.6}), Interpolation::Lagrange(1)), d.Make());
+    model.fixValue(0.0, 0.0);
+    model.fixValue(1.0, 1.0);
+    const StaticSolution s = SolveLinearStatic(model);
+    const double flux = -1.0 / (0.8 + 0.2e20);
+    ASSERT_EQ(s.reactions().size(), 2u);
+    EXPECT_NEAR(s.reactions()[0].value / flux, 1.0, 1e-12);
+    EXPECT_NEAR(s.reactions()[1].value / -flux, 1.0, 1e-12);
 }
 
 TEST(Convection, NonSymmetricSystemUsesLUAndConverges)
@@ -426,21 +444,7 @@ TEST(ElementResidual, GivesTheEndForcesOfACantilever)
                 WeakForm{terms::Bending(2.0), terms::Load(q)});
     model.fixValue(0.0, 0.0);
     model.fixSlope(0.0, 0.0);
-    const StaticSolution s = SolveLinearStatic(model);
-    Assembler assembler(model.discretisation(), model.form());
-    const Mesh& mesh = model.discretisation().mesh();
-    auto M = [&](double x) { return q * (L - x) * (L - x) / 2; };
-    auto V = [&](double x) { return -q * (L - x); };
-    for (int e = 0; e < mesh.elementCount(); ++e)
-    {
-        Extended r[4];
-        assembler.elementResidual(e, s.unknowns().data(), r);
-        const double a = mesh.node(e), b = mesh.node(e + 1);
-        EXPECT_NEAR(to_double(r[0]), V(a), 1e-12) << a;
-        EXPECT_NEAR(to_double(r[1]), -M(a), 1e-12) << a;
-        EXPECT_NEAR(to_double(r[2]), -V(b), 1e-12) << b;
-        EXPECT_NEAR(to_double(r[3]), M(b), 1e-12) << b;
-    }
+    cantilever::ExpectEndForces(model, SolveLinearStatic(model), q, L);
 }
 
 // Double precision refined with residuals summed element by element: order

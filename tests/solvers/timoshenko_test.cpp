@@ -2,6 +2,7 @@
 // sections under point, uniform and linearly varying loads, the thin limit
 // without locking, natural frequencies with rotary inertia and their
 // convergence, and the element's end forces.
+#include "cantileverendforces.h"
 #include "fem1d.h"
 
 #include <gtest/gtest.h>
@@ -279,7 +280,7 @@ TEST_P(TimoshenkoModes, ConvergeToTheDispersionRelation)
 const ModalCase kModal[] = {{"Deep", 40.0, 0.05, 2}, {"Slender", 2e5, 5e-6, 4}};
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimoshenkoModes, ::testing::ValuesIn(kModal),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The end forces of each element from its own equilibrium, as for the
 // Hermite beam: for the cantilever under q, M = EI theta' = q (L - x)^2 / 2
@@ -288,21 +289,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TimoshenkoModes, ::testing::ValuesIn(kModal),
 TEST(TimoshenkoElementResidual, GivesTheEndForcesOfACantilever)
 {
     const Model model = kStatic[0].model(5);
-    const StaticSolution s = SolveLinearStatic(model);
-    Assembler assembler(model.discretisation(), model.form());
-    const Mesh& mesh = model.discretisation().mesh();
-    auto M = [&](double x) { return q * (kL - x) * (kL - x) / 2; };
-    auto V = [&](double x) { return -q * (kL - x); };
-    for (int e = 0; e < mesh.elementCount(); ++e)
-    {
-        Extended r[4];
-        assembler.elementResidual(e, s.unknowns().data(), r);
-        const double a = mesh.node(e), b = mesh.node(e + 1);
-        EXPECT_NEAR(to_double(r[0]), V(a), 1e-12) << a;
-        EXPECT_NEAR(to_double(r[1]), -M(a), 1e-12) << a;
-        EXPECT_NEAR(to_double(r[2]), -V(b), 1e-12) << b;
-        EXPECT_NEAR(to_double(r[3]), M(b), 1e-12) << b;
-    }
+    cantilever::ExpectEndForces(model, SolveLinearStatic(model), q, kL);
 }
 
 // Newton's method takes a linear Timoshenko problem in one step to the same exact nodes.
@@ -370,6 +357,6 @@ const Misuse kMisuse[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimoshenkoMisuse, ::testing::ValuesIn(kMisuse),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

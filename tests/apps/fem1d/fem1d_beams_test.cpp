@@ -11,12 +11,15 @@
 #include <sstream>
 #include <string>
 
+#include "columnconstants.h"
 #include "solvedproblem.h"
 #include "study/richardson.h"
 #include "output/balance.h"
 #include "output/tables.h"
 
 using namespace fem1d;
+using fem1d::columns::BesselZero;
+using fem1d::columns::TanRoot;
 using namespace fem1d::app;
 using namespace fem1d::app::testing;
 
@@ -25,35 +28,6 @@ namespace
 
 const double kPi = 3.14159265358979323846;
 
-// The first positive root of tan x = x: the fixed-pinned column's 20.19 = x^2.
-double TanRoot()
-{
-    double x = 4.5;
-    for (int i = 0; i < 50; ++i)
-        x -= (std::sin(x) - x * std::cos(x)) / (x * std::sin(x));
-    return x;
-}
-
-// The first zero j of the Bessel function J_{-1/3}, from its series, by
-// bisection: a column under its own weight q buckles at q L^3 = 9/4 j^2 EI.
-double BesselZero()
-{
-    const double nu = -1.0 / 3.0;
-    const auto J = [nu](double z)
-    {
-        double sum = 0.0, factorial = 1.0;
-        for (int m = 0; m < 40; ++m)
-        {
-            factorial *= m > 0 ? m : 1;
-            sum += std::pow(-1.0, m) * std::pow(z / 2, 2 * m + nu) / (factorial * std::tgamma(m + nu + 1));
-        }
-        return sum;
-    };
-    double a = 1.5, b = 2.5;
-    for (int i = 0; i < 100; ++i)
-        (J(a) * J(0.5 * (a + b)) <= 0.0 ? b : a) = 0.5 * (a + b);
-    return 0.5 * (a + b);
-}
 
 TEST(ClosedForms, TheConstantsOfTheColumnsAreTheKnownOnes)
 {

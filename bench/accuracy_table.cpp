@@ -55,17 +55,19 @@ SolverSettings In(Arithmetic arithmetic)
 // -((1 + u^2) u')' = f on [0, 1], u = sin(pi x), order 1, by Newton's method.
 double NewtonError(int n, Arithmetic arithmetic)
 {
-    const WeakForm form{
-        terms::Stiffness(
-            "(1 + u^2) u' v'", [](const Point& p, const Shape& u, const Shape& v) { return (1 + p.u * p.u) * u.dx * v.dx; },
-            RigidMotions::Constants)
-            .withTangent([](const Point& p, const Shape& du, const Shape& v) { return 2 * p.u * du.value * p.dudx * v.dx; }),
-        terms::Source(
-            [](const Point& p)
-            {
-                const double s = std::sin(kPi * p.x), c = std::cos(kPi * p.x);
-                return kPi * kPi * s * (1 + s * s - 2 * c * c);
-            })};
+    const WeakForm form{terms::Stiffness(
+                            "(1 + u^2) u' v'",
+                            [](const Point& p, const Shape& u, const Shape& v)
+                            { return (1 + p.u * p.u) * u.dx * v.dx; },
+                            RigidMotions::Constants)
+                            .withTangent([](const Point& p, const Shape& du, const Shape& v)
+                                         { return 2 * p.u * du.value * p.dudx * v.dx; }),
+                        terms::Source(
+                            [](const Point& p)
+                            {
+                                const double s = std::sin(kPi * p.x), c = std::cos(kPi * p.x);
+                                return kPi * kPi * s * (1 + s * s - 2 * c * c);
+                            })};
     Model model(Discretisation(Mesh(0.0, 1.0, n), Interpolation::Lagrange(1)), form);
     model.fixValue(0.0, 0.0);
     model.fixValue(1.0, 0.0);
@@ -77,8 +79,9 @@ double NewtonError(int n, Arithmetic arithmetic)
 // -u'' = pi^2 sin(pi x), order 3 on n elements (3 n + 1 unknowns).
 double OrderThreeError(int n, Arithmetic arithmetic)
 {
-    Model model(Discretisation(Mesh(0.0, 1.0, n), Interpolation::Lagrange(3)),
-                WeakForm{terms::Diffusion(1.0), terms::Source([](const Point& p) { return PoissonCase::Source(p.x); })});
+    Model model(
+        Discretisation(Mesh(0.0, 1.0, n), Interpolation::Lagrange(3)),
+        WeakForm{terms::Diffusion(1.0), terms::Source([](const Point& p) { return PoissonCase::Source(p.x); })});
     model.fixValue(0.0, 0.0);
     model.fixValue(1.0, 0.0);
     return SolveLinearStatic(model, In(arithmetic)).l2Error([](double x) { return std::sin(kPi * x); });

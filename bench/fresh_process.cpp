@@ -69,8 +69,10 @@ int main(int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::fprintf(stderr, "usage: fem1d_fresh poisson|cantilever N [double|extended], fem1d_fresh floor N, fem1d_fresh modes N K "
-                             "[double|extended]\n");
+        std::fprintf(
+            stderr,
+            "usage: fem1d_fresh poisson|cantilever N [double|extended], fem1d_fresh floor N, fem1d_fresh modes N K "
+            "[double|extended]\n");
         return 2;
     }
     const int n = std::atoi(argv[2]);

@@ -137,7 +137,8 @@ void BM_PoissonPreviousPath(benchmark::State& state)
     const int n = static_cast<int>(state.range(0));
     for (auto _ : state)
         benchmark::DoNotOptimize(previous::Solve(n, ArithmeticOf(state), PoissonCase::Stiffness, PoissonCase::Load));
-    state.SetLabel(state.range(1) == 0 ? "function-pointer integrands, double" : "function-pointer integrands, extended");
+    state.SetLabel(state.range(1) == 0 ? "function-pointer integrands, double"
+                                       : "function-pointer integrands, extended");
 }
 
 void BM_PoissonToolkit(benchmark::State& state)

@@ -185,8 +185,9 @@ void BM_AdaptiveSlab(benchmark::State& state)
     double error = 0.0;
     for (std::size_t n = 1; n < states.size(); ++n)
     {
-        const LargeVector<double> exact = transient::FromModes(model, modes, start, (n * s.endTime) / s.steps,
-                                                               [](double lambda, double t) { return std::exp(-lambda * t); });
+        const LargeVector<double> exact =
+            transient::FromModes(model, modes, start, (n * s.endTime) / s.steps,
+                                 [](double lambda, double t) { return std::exp(-lambda * t); });
         error = std::max(error, transient::LargestDifference(states[n], exact));
     }
     state.counters["steps"] = summary.steps;

@@ -20,10 +20,13 @@ int main()
     settings.scheme = TimeScheme::Theta(0.5);
     settings.initial = InitialField::Function([](double) { return 1.0; });
 
-    const TransientSummary summary = SolveTransient(model, settings, [](const TimeState& state) {
-        if (state.index() % 250 == 0)
-            std::printf("t = %-6g u(1/2) = %.8f\n", state.time(), state.field().value(0.5));
-    });
+    const TransientSummary summary =
+        SolveTransient(model, settings,
+                       [](const TimeState& state)
+                       {
+                           if (state.index() % 250 == 0)
+                               std::printf("t = %-6g u(1/2) = %.8f\n", state.time(), state.field().value(0.5));
+                       });
     double series = 0.0;
     for (int n = 1; n < 100; n += 2)
         series += 4.0 / (n * M_PI) * std::sin(n * M_PI / 2) * std::exp(-n * n * M_PI * M_PI * 0.1);

@@ -179,14 +179,11 @@ void Assembler::computeLoad(Element& element)
 
 bool Assembler::directLoad(const Element& element, double (&F)[4])
 {
-    return loadTables_ && binding_->singleLoad(*loadTables_, element.get_m_int_DataNumber(),
-                                               element.get_m_db_Origin(), element.get_m_db_Length(), F);
+    return loadTables_ && binding_->singleLoad(*loadTables_, element.get_m_int_DataNumber(), element.get_m_db_Origin(),
+                                               element.get_m_db_Length(), F);
 }
 
-double Assembler::elementLoad(Element&, int i)
-{
-    return current_->load.value[0][i];
-}
+double Assembler::elementLoad(Element&, int i) { return current_->load.value[0][i]; }
 
 // Numbers beyond double's range in an element matrix would reach the
 // solvers as infinities and NaNs, and come out as anything.
@@ -297,17 +294,13 @@ void Assembler::productOfGroups(const Slot& slot, int e, const double* U, double
 {
     switch (nodes_) // the loops unrolled for the element's size
     {
-    case 2:
-        return productOfGroups<2>(slot, e, U, product);
-    case 3:
-        return productOfGroups<3>(slot, e, U, product);
-    default:
-        return productOfGroups<4>(slot, e, U, product);
+    case 2: return productOfGroups<2>(slot, e, U, product);
+    case 3: return productOfGroups<3>(slot, e, U, product);
+    default: return productOfGroups<4>(slot, e, U, product);
     }
 }
 
-template <int N>
-void Assembler::productOfGroups(const Slot& slot, int e, const double* U, double (&product)[4]) const
+template <int N> void Assembler::productOfGroups(const Slot& slot, int e, const double* U, double (&product)[4]) const
 {
     double values[4] = {};
     for (int j = 0; j < N && U != nullptr; ++j)

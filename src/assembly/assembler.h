@@ -104,8 +104,7 @@ public:
     // (null for zero). With the element
     // matrices made to spare rigid motions where T is extended, these end
     // forces are as exact as the nodal values.
-    template <class T>
-    void elementResidual(int e, const double* U, T (&residual)[4]);
+    template <class T> void elementResidual(int e, const double* U, T (&residual)[4]);
     // F of a linear form added into F, in T: the elements' loads as the
     // assembly adds them.
     template <class T> void addLoad(T* F);
@@ -120,8 +119,7 @@ public:
     // K_e(U) and F_e(U) of mesh element e, in global signs and in T, as the
     // assemblies add them (null U for zero): the parts of its residual, for
     // what its end forces need besides (the load's resultant, corrections).
-    template <class T>
-    void elementMatrices(int e, const double* U, T (&K)[4][4], T (&F)[4]);
+    template <class T> void elementMatrices(int e, const double* U, T (&K)[4][4], T (&F)[4]);
     // The sum over the elements of u_e^T K_e(U) u_e.
     double stiffnessEnergy(const double* U);
     // The time the terms see (Point::t).
@@ -174,7 +172,7 @@ private:
     };
 
     const Discretisation& discretisation_;
-    std::unique_ptr<FormBinding> binding_; // the elements point to it
+    std::unique_ptr<FormBinding> binding_;   // the elements point to it
     std::unique_ptr<CombinedFields> fields_; // several fields: their element matrices; null for one
     std::unique_ptr<LoadTables> loadTables_; // a Lagrange element's, for FormBinding::singleLoad
     std::vector<Slot> slots_;
@@ -389,10 +387,7 @@ template <class T, class Sum> void Assembler::addProduct(const double* X, Sum* Y
     }
 }
 
-template <class T> void Assembler::stiffnessOf(int e, T (&K)[4][4])
-{
-    elementStiffness(prepare(e, nullptr), e, K);
-}
+template <class T> void Assembler::stiffnessOf(int e, T (&K)[4][4]) { elementStiffness(prepare(e, nullptr), e, K); }
 
 template <class T> const T (*Assembler::keptStiffnessOf(int e))[4]
 {
@@ -407,8 +402,7 @@ template <class T> const T (*Assembler::keptStiffnessOf(int e))[4]
     return kept.value;
 }
 
-template <class T>
-void Assembler::elementMatrices(int e, const double* U, T (&K)[4][4], T (&F)[4])
+template <class T> void Assembler::elementMatrices(int e, const double* U, T (&K)[4][4], T (&F)[4])
 {
     Element& element = prepare(e, U);
     elementStiffness(element, e, K);

@@ -184,8 +184,8 @@ template <bool Constant> double FormBinding::SingleLinear(void* self, int& regio
 
 bool FormBinding::singleLoad(const LoadTables& tables, int region, double origin, double length, double (&F)[4])
 {
-    if (!zeroSolution_ || loads_.size() != 1 || loads_[0].product != Integrand::Product::Value ||
-        loads_[0].constant || tables.points > kKeptPoints)
+    if (!zeroSolution_ || loads_.size() != 1 || loads_[0].product != Integrand::Product::Value || loads_[0].constant ||
+        tables.points > kKeptPoints)
         return false;
     const Part& part = loads_[0];
     const double jacobian = length * 0.5;

@@ -116,9 +116,7 @@ template <class S> void ElementSystem<S>::residual(const S* b, const double* x, 
 
 // r = b - A x, summed in Sum (b and r may be the same array): A x - b is
 // formed in r, then negated.
-template <class S>
-template <class Sum>
-void ElementSystem<S>::residualIn(const Sum* b, const double* x, Sum* r)
+template <class S> template <class Sum> void ElementSystem<S>::residualIn(const Sum* b, const double* x, Sum* r)
 {
     const std::size_t n = b_.size();
     const std::vector<Conditions::Prescribed>& prescribed = model_.conditions().prescribed();

@@ -52,9 +52,9 @@ public:
 private:
     const Model& model_;
     Assembler assembler_;
-    BandMatrix<double> double_;     // until the factorisation takes it
-    std::vector<double> diagonal_;  // each prescribed unknown's K_dd (or 1), as the equation has it
-    std::vector<char> prescribed_;  // a flag for each unknown
+    BandMatrix<double> double_;                        // until the factorisation takes it
+    std::vector<double> diagonal_;                     // each prescribed unknown's K_dd (or 1), as the equation has it
+    std::vector<char> prescribed_;                     // a flag for each unknown
     std::unordered_map<int, std::size_t> conditionAt_; // a prescribed unknown's condition
     LargeVector<S> b_;
     std::unique_ptr<BandMatrix<Extended>> extended_; // assembled where asked

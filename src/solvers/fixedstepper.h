@@ -57,7 +57,8 @@ inline Accuracy FixedStepper::accuracy(const SolverSettings& solver) const
         return matrix_->accuracy();
     Accuracy accuracy;
     // Newton's last update bounds what each step leaves (quadratic convergence), and no less than rounding.
-    accuracy.errorEstimate = std::min(1.0, std::max(DBL_EPSILON, largestUpdate_) * std::sqrt(static_cast<double>(steps_)));
+    accuracy.errorEstimate =
+        std::min(1.0, std::max(DBL_EPSILON, largestUpdate_) * std::sqrt(static_cast<double>(steps_)));
     accuracy.warning = AccuracyWarning(accuracy, solver.accuracy);
     return accuracy;
 }

@@ -74,7 +74,8 @@ template <class Sum, class T> Sum EntryIn(const T& entry)
         return entry;
 }
 
-template <class Sum, class T, class MotionA, class MotionB> Energies Energy(const BandMatrix<T>& K, MotionA a, MotionB b)
+template <class Sum, class T, class MotionA, class MotionB>
+Energies Energy(const BandMatrix<T>& K, MotionA a, MotionB b)
 {
     const int n = K.size();
     const int kd = K.halfBandwidth();
@@ -206,8 +207,8 @@ std::string HermiteFreeMotion(const BandMatrix<T>& K, const MotionValues& r, dou
 
 // The check in Sum, against the threshold given.
 template <class Sum, class T>
-std::string FreeMotionIn(const BandMatrix<T>& K, const Discretisation& discretisation,
-                         const std::vector<int>* unknowns, double threshold)
+std::string FreeMotionIn(const BandMatrix<T>& K, const Discretisation& discretisation, const std::vector<int>* unknowns,
+                         double threshold)
 {
     const Mesh& mesh = discretisation.mesh();
     if (!discretisation.interpolation().isHermite())

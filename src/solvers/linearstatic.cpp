@@ -26,7 +26,7 @@ template <class S> struct System
     BandMatrix<S> K;
     LargeVector<S> F;
     std::unique_ptr<PrescribedRows<S>> rows;
-    double unprojectedNorm; // see Assembler::unprojectedNorm
+    double unprojectedNorm;           // see Assembler::unprojectedNorm
     LargeVector<double> elementLoads; // the terms' load, for the residuals of a double solve
 };
 
@@ -118,7 +118,8 @@ StaticSolution SolveLinearDouble(const Model& model, const SolverSettings& setti
     // (and the rounding of the residuals, a random walk over the unknowns).
     const double elements = model.discretisation().mesh().elementCount();
     const double walk = DBL_EPSILON * std::sqrt(static_cast<double>(U.size()));
-    const auto condition = [&] {
+    const auto condition = [&]
+    {
         return std::max(ConditionLowerBound(factorisation, MaximumMagnitude(U.data(), U.size()), loadSize),
                         factorisation.conditionEstimate());
     };

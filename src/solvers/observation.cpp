@@ -29,8 +29,8 @@ void Observation::accelerationOf(double t, const LargeVector<double>& u, const L
     const RayleighDamping c = system_.damping();
     LargeVector<double> rhs(n, 0.0), product(n, 0.0), given(n, 0.0);
     system_.residual(t, u.data(), rhs.data());
-    for (const auto& [factor, matrix] : {std::pair<double, const BandMatrix<double>*>{c.alpha, &system_.mass()},
-                                         {c.beta, &system_.stiffness()}})
+    for (const auto& [factor, matrix] :
+         {std::pair<double, const BandMatrix<double>*>{c.alpha, &system_.mass()}, {c.beta, &system_.stiffness()}})
     {
         if (factor == 0.0)
             continue;

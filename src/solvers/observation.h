@@ -29,8 +29,7 @@ public:
     // F(t) - K u - C v with the prescribed unknowns' that of g, into a: what
     // the adaptive integrator reports, so that the reactions and end forces
     // balance to rounding rather than to its tolerance.
-    void accelerationOf(double t, const LargeVector<double>& u, const LargeVector<double>& v,
-                        LargeVector<double>& a);
+    void accelerationOf(double t, const LargeVector<double>& u, const LargeVector<double>& v, LargeVector<double>& a);
 
 private:
     TimeSystem& system_;

@@ -178,7 +178,8 @@ template <class S> void RefinedSolver<S>::Factorise()
     // rounding level: the extended factorisation decides.
     doubleValue_.reset();
     const bool factorised = FactoriseExtended();
-    if (!checkFirst && !(factorised && extendedCholesky_ && extendedCholesky_->smallestPivotRatio() > kHeldPivotRatioExtended))
+    if (!checkFirst &&
+        !(factorised && extendedCholesky_ && extendedCholesky_->smallestPivotRatio() > kHeldPivotRatioExtended))
         RequireHeld();
     if (!factorised)
         throw ProblemError(
@@ -263,8 +264,8 @@ template <class S> typename RefinedSolver<S>::Outcome RefinedSolver<S>::Solve(co
             if (usesExtendedFactorisation())
                 break; // even the extended factorisation gains no more
             if (!FactoriseExtended())
-                throw ProblemError(BreakdownMessage(
-                    FactorisationMethod::LU, discretisation_.describe(unknown(extendedLU_->failedUnknown()))));
+                throw ProblemError(BreakdownMessage(FactorisationMethod::LU,
+                                                    discretisation_.describe(unknown(extendedLU_->failedUnknown()))));
             previous = HUGE_VAL;
         }
         Residual(b, x, r.data());

@@ -33,7 +33,7 @@ private:
     double theta_;
     NewtonSettings newton_;
     LargeVector<double> F_, Fnext_; // loads at t_n and t_n+1 (linear path)
-    bool loadVaries_ = true;       // else F_ holds the load of every time
+    bool loadVaries_ = true;        // else F_ holds the load of every time
     LargeVector<double> y_;         // the right-hand side, kept from step to step
     LargeVector<double> R_;         // R(u_n, t_n) (general path)
     BandMatrix<double> B_;

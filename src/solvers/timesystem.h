@@ -86,8 +86,8 @@ private:
     bool linear_ = true, symmetric_ = true;
     BandMatrix<double> K_, M_;
     std::vector<LoadPiece> pieces_;
-    LargeVector<double> work_;        // load()'s, for the pieces assembled at each t
-    LargeVector<double> loadAtTime_;  // residual()'s, for the load it subtracts
+    LargeVector<double> work_;             // load()'s, for the pieces assembled at each t
+    LargeVector<double> loadAtTime_;       // residual()'s, for the load it subtracts
     std::unique_ptr<Assembler> assembler_; // the general path's
 
     void checkForm();

@@ -14,9 +14,9 @@ namespace
 struct Layer
 {
     const char* name;
-    double b, c;              // convection, reaction (a = 1)
-    double left, right;       // u(0), u(1); the exact solution lies between them
-    int coarse, fine;         // elements that oscillate, and that resolve
+    double b, c;        // convection, reaction (a = 1)
+    double left, right; // u(0), u(1); the exact solution lies between them
+    int coarse, fine;   // elements that oscillate, and that resolve
     Resolution::Kind kind;
 };
 

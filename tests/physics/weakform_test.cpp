@@ -16,8 +16,7 @@ using namespace fem1d;
 namespace
 {
 
-const Interpolation kLagrange[] = {Interpolation::Lagrange(1), Interpolation::Lagrange(2),
-                                   Interpolation::Lagrange(3)};
+const Interpolation kLagrange[] = {Interpolation::Lagrange(1), Interpolation::Lagrange(2), Interpolation::Lagrange(3)};
 
 // -u'' = x, u(0) = u(1) = 0: u = x (1 - x^2) / 6. With the load integrated
 // exactly, elements of every order are exact at the nodes; a term that saw
@@ -48,9 +47,10 @@ TEST(WeakForm, UserTermThatSparesWhatItDeclares)
     const double EI = 2.0, q = -3.0, L = 2.0;
     for (Arithmetic arithmetic : {Arithmetic::Double, Arithmetic::Extended})
     {
-        WeakForm form{terms::Stiffness("my bending", [&](const Point&, const Shape& w, const Shape& v)
-                                       { return EI * w.dxx * v.dxx; },
-                                       RigidMotions::Lines),
+        WeakForm form{terms::Stiffness(
+                          "my bending",
+                          [&](const Point&, const Shape& w, const Shape& v) { return EI * w.dxx * v.dxx; },
+                          RigidMotions::Lines),
                       terms::Load(q)};
         Model model(Discretisation(Mesh(0.0, L, 6), Interpolation::Hermite()), form);
         model.fixValue(0.0, 0.0);
@@ -91,20 +91,22 @@ const Misuse kMisuses[] = {
      []
      {
          WeakForm form{terms::Bending(1.0), terms::Load(-1.0),
-                       terms::Stiffness("my foundation", [](const Point&, const Shape& w, const Shape& v)
-                                        { return 50.0 * w.value * v.value; },
-                                        RigidMotions::Lines)};
+                       terms::Stiffness(
+                           "my foundation",
+                           [](const Point&, const Shape& w, const Shape& v) { return 50.0 * w.value * v.value; },
+                           RigidMotions::Lines)};
          SolveLinearStatic(Cantilever(form));
      },
      "the term 'my foundation' is declared to spare the straight lines but does not"},
     {"ReactionDeclaredToSpareConstants",
      []
      {
-         Model model(Discretisation(Mesh(0.0, 1.0, 4), Interpolation::Lagrange(2)),
-                     WeakForm{terms::Diffusion(1.0),
-                              terms::Stiffness("my reaction", [](const Point&, const Shape& u, const Shape& v)
-                                               { return u.value * v.value; },
-                                               RigidMotions::Constants)});
+         Model model(
+             Discretisation(Mesh(0.0, 1.0, 4), Interpolation::Lagrange(2)),
+             WeakForm{terms::Diffusion(1.0),
+                      terms::Stiffness(
+                          "my reaction", [](const Point&, const Shape& u, const Shape& v) { return u.value * v.value; },
+                          RigidMotions::Constants)});
          model.fixValue(0.0, 0.0);
          SolveLinearStatic(model);
      },
@@ -189,10 +191,10 @@ TEST(WeakForm, TermsOfSeveralIntegrandsAreOneTerm)
 // fall quadratically.
 TEST(WeakForm, UserNonlinearTermWithItsTangent)
 {
-    WeakForm form{terms::Stiffness("a(u) u' v'",
-                                   [](const Point& p, const Shape& u, const Shape& v)
-                                   { return (1.0 + p.u * p.u) * u.dx * v.dx; },
-                                   RigidMotions::Constants)
+    WeakForm form{terms::Stiffness(
+                      "a(u) u' v'",
+                      [](const Point& p, const Shape& u, const Shape& v) { return (1.0 + p.u * p.u) * u.dx * v.dx; },
+                      RigidMotions::Constants)
                       .withTangent([](const Point& p, const Shape& du, const Shape& v)
                                    { return 2.0 * p.u * du.value * p.dudx * v.dx; })};
     Model model(Discretisation(Mesh(0.0, 1.0, 40), Interpolation::Lagrange(2)), form);

@@ -23,7 +23,6 @@ namespace
 
 const double kPi = 3.14159265358979323846;
 
-
 // A column of EI = 2, L = 3 under a unit compression (N = -1), so that the
 // factors are the critical loads; a Timoshenko column of kappa G A = 40.
 constexpr double kEI = 2.0, kL = 3.0, kShear = 40.0;

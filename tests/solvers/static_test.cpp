@@ -367,7 +367,8 @@ TEST(Accuracy, RefinementGoesOnAfterChangingFactorisation)
     for (int i = 0; i <= mesh.elementCount(); ++i)
     {
         const double x = mesh.node(i);
-        worst = std::max(worst, std::fabs(s.unknowns()[2 * i] - q * x * x * (6 * L * L - 4 * L * x + x * x) / (24 * EI)));
+        worst =
+            std::max(worst, std::fabs(s.unknowns()[2 * i] - q * x * x * (6 * L * L - 4 * L * x + x * x) / (24 * EI)));
     }
     EXPECT_LT(worst / std::fabs(tip), 2e-15);
     EXPECT_LT(worst / std::fabs(tip), 10 * s.accuracy().errorEstimate) << "the estimate covers the error";
@@ -380,9 +381,9 @@ TEST(Accuracy, UndeclaredTermsCarryTheirRoundingIntoTheEstimate)
 {
     for (bool declared : {false, true})
     {
-        WeakForm form{terms::Stiffness("my diffusion", [](const Point&, const Shape& u, const Shape& v)
-                                       { return u.dx * v.dx; },
-                                       declared ? RigidMotions::Constants : RigidMotions::None),
+        WeakForm form{terms::Stiffness(
+                          "my diffusion", [](const Point&, const Shape& u, const Shape& v) { return u.dx * v.dx; },
+                          declared ? RigidMotions::Constants : RigidMotions::None),
                       terms::Source([](const Point& p) { return kPi * kPi * std::sin(kPi * p.x); })};
         Model model(Discretisation(Mesh(0.0, 1.0, 2000), Interpolation::Lagrange(2)), form);
         model.fixValue(0.0, 0.0);
@@ -472,10 +473,10 @@ TEST(DoublePrecision, RefinedByElementsKeepsItsDigits)
 TEST(DoublePrecision, NewtonResidualsByElements)
 {
     const double pi = kPi;
-    WeakForm form{terms::Stiffness("(1 + u^2) u' v'",
-                                   [](const Point& p, const Shape& u, const Shape& v)
-                                   { return (1 + p.u * p.u) * u.dx * v.dx; },
-                                   RigidMotions::Constants)
+    WeakForm form{terms::Stiffness(
+                      "(1 + u^2) u' v'",
+                      [](const Point& p, const Shape& u, const Shape& v) { return (1 + p.u * p.u) * u.dx * v.dx; },
+                      RigidMotions::Constants)
                       .withTangent([](const Point& p, const Shape& du, const Shape& v)
                                    { return 2 * p.u * du.value * p.dudx * v.dx; }),
                   terms::Source(

@@ -490,21 +490,18 @@ void Assembly::checkHeld(const char* command, int line) const
     }
     const std::string notHeld = std::string(command) + ": the problem is not held: ";
     if (!beam && supports.empty() && !convective)
-        throw InputError(line, notHeld +
-                                                      "nothing stops a uniform shift of u; add a #Fixed value:, a "
-                                                      "Spring, a Convective condition or a positive Reaction");
+        throw InputError(line, notHeld + "nothing stops a uniform shift of u; add a #Fixed value:, a "
+                                         "Spring, a Convective condition or a positive Reaction");
     if (beam && supports.empty())
-        throw InputError(line, notHeld +
-                                                      "nothing stops the beam from moving up or down; add a #Fixed "
-                                                      "value:, a Spring or a positive Foundation");
+        throw InputError(line, notHeld + "nothing stops the beam from moving up or down; add a #Fixed "
+                                         "value:, a Spring or a positive Foundation");
     bool twoSupports = false;
     for (double x : supports)
         twoSupports = twoSupports || x != supports.front();
     const std::string turnStopper = p.physics == Physics::Timoshenko ? "#Fixed rotation:" : "#Fixed slope:";
     if (beam && !slope && !twoSupports)
-        throw InputError(line, notHeld +
-                                                      "the beam can turn about x = " + NumberText(supports.front()) +
-                                                      "; add a " + turnStopper + " or a second support");
+        throw InputError(line, notHeld + "the beam can turn about x = " + NumberText(supports.front()) + "; add a " +
+                                   turnStopper + " or a second support");
 }
 
 namespace

@@ -470,9 +470,9 @@ std::string Script(const Results& r, const Table& nodes, GnuplotRun& run)
     const Problem& p = *r.problem;
     const std::string convergence = r.levels.size() > 1 ? ConvergencePanel(r, run) : "";
     int count = r.hasShapes() ? 1 : (IsBeam(p.physics) ? 3 : 2);
-    const std::string panels = r.hasShapes()   ? ShapePanel(r, run)
-                               : r.transient   ? TimePanels(r, run, count)
-                                               : StaticPanels(r, nodes, run);
+    const std::string panels = r.hasShapes() ? ShapePanel(r, run)
+                               : r.transient ? TimePanels(r, run, count)
+                                             : StaticPanels(r, nodes, run);
     count += convergence.empty() ? 0 : 1;
     std::string s = "set terminal svg size 800," + std::to_string(60 + kPanelHeight * count) +
                     " dynamic font 'sans,11' background rgb 'white'\nset output 'plot.svg'\n";

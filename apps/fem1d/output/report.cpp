@@ -46,7 +46,8 @@ std::string TimeEquations(const Problem& p)
     if (!p.isTimeDependent())
         return equations;
     const std::size_t comma = equations.find(", ") + 2;
-    const std::string rate = p.analysis == Analysis::Transient ? "m u_t " : (IsBeam(p.physics) ? "rhoA w_tt " : "m u_tt ");
+    const std::string rate =
+        p.analysis == Analysis::Transient ? "m u_t " : (IsBeam(p.physics) ? "rhoA w_tt " : "m u_tt ");
     const std::string rest = equations.substr(comma);
     return equations.substr(0, comma) + rate + (rest[0] == '-' ? "- " + rest.substr(1) : "+ " + rest);
 }
@@ -54,8 +55,9 @@ std::string TimeEquations(const Problem& p)
 // A time-dependent analysis: its end, whether it is linear, its damping.
 std::string TimeAnalysisText(const Problem& p)
 {
-    std::string text = std::string(p.analysis == Analysis::Transient ? "transient" : "dynamic") + " to t = " +
-                       G(p.endTime) + (p.isNonlinear() ? ", nonlinear (Newton's method at each step)" : ", linear");
+    std::string text = std::string(p.analysis == Analysis::Transient ? "transient" : "dynamic") +
+                       " to t = " + G(p.endTime) +
+                       (p.isNonlinear() ? ", nonlinear (Newton's method at each step)" : ", linear");
     if (p.dampingLine != 0)
         text += ", Rayleigh damping C = " + G(p.dampingAlpha) + " M + " + G(p.dampingBeta) + " K";
     return text;

@@ -223,8 +223,9 @@ std::string InProblemTerms(std::string message, const Problem& problem)
     message = Replaced(message, "the coefficient of the term 'diffusion'", "the conductivity a(x)");
     message = Replaced(message, "the coefficient of the term 'bending'", "the rigidity EI(x)");
     message = Replaced(message, "the coefficient of the term 'shear'", "the shear stiffness kGA(x)");
-    message = Replaced(message, "the axial force compresses the beam nowhere (tension is positive): a beam in tension "
-                                "does not buckle",
+    message = Replaced(message,
+                       "the axial force compresses the beam nowhere (tension is positive): a beam in tension "
+                       "does not buckle",
                        "the Axial force compresses the beam nowhere (tension is positive, and a Region's Axial "
                        "replaces the one before it there): give Axial a negative value where the beam is compressed");
     message = Replaced(message, "a stiffness coefficient", beam ? "the Rigidity" : "the Conductivity");

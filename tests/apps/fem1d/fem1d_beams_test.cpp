@@ -28,7 +28,6 @@ namespace
 
 const double kPi = 3.14159265358979323846;
 
-
 TEST(ClosedForms, TheConstantsOfTheColumnsAreTheKnownOnes)
 {
     EXPECT_NEAR(TanRoot() * TanRoot(), 20.19072856, 1e-8);

@@ -72,7 +72,7 @@ int main(int argc, char** argv)
         std::fprintf(
             stderr,
             "usage: fem1d_fresh poisson|cantilever N [double|extended], fem1d_fresh floor N, fem1d_fresh modes N K "
-            "[double|extended]\n");
+            "[double|extended], fem1d_fresh transient|dynamic N STEPS\n");
         return 2;
     }
     const int n = std::atoi(argv[2]);

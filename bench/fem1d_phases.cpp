@@ -1,8 +1,12 @@
 // fem1d's parts on one problem file, timed in one process: reading the
-// problem, assembly and solve, tabulating, CSV formatting and writing.
+// problem, assembly and solve, tabulating, CSV formatting and writing; the
+// CSV formatting beside a plain single-threaded std::to_chars loop that
+// writes the same bytes, its floor.
 //
 //   fem1d_phases PROBLEM [PREFIX]
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -23,6 +27,33 @@ namespace
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// The floor: the table's header and rows through one std::to_chars loop.
+std::string PlainCsv(const Table& table)
+{
+    std::string text;
+    for (std::size_t c = 0; c < table.columns.size(); ++c)
+        text += (c == 0 ? "" : ",") + table[c].name;
+    text += '\n';
+    std::size_t used = text.size();
+    text.resize(used + table.rows() * (table.columns.size() * 25 + 1));
+    for (std::size_t r = 0; r < table.rows(); ++r)
+    {
+        for (std::size_t c = 0; c < table.columns.size(); ++c)
+        {
+            if (c > 0)
+                text[used++] = ',';
+            const Column& column = table[c];
+            if (!column.text.empty())
+                used += column.text[r].copy(&text[used], column.text[r].size());
+            else if (!std::isnan(column.values[r]))
+                used = std::to_chars(&text[used], &text[used] + 25, column.values[r]).ptr - text.data();
+        }
+        text[used++] = '\n';
+    }
+    text.resize(used);
+    return text;
+}
 
 } // namespace
 
@@ -47,6 +78,8 @@ int main(int argc, char** argv)
     const Clock::time_point t3 = Clock::now();
     const std::string csv = CsvText(nodes);
     const Clock::time_point t4 = Clock::now();
+    const std::string floor = PlainCsv(nodes);
+    const Clock::time_point t4b = Clock::now();
     OutputFiles files;
     files.write(prefix + ".csv", csv);
     files.write(prefix + "-reactions.csv", CsvText(ReactionTable(results)));
@@ -58,7 +91,8 @@ int main(int argc, char** argv)
     std::printf("assembly + solve  %8.3f s\n", Seconds(t1, t2));
     std::printf("tabulating        %8.3f s   (values and derivatives at the nodes)\n", Seconds(t2, t3));
     std::printf("CSV formatting    %8.3f s\n", Seconds(t3, t4));
-    std::printf("writing the files %8.3f s\n", Seconds(t4, t5));
-    std::printf("total             %8.3f s\n", Seconds(t0, t5));
+    std::printf("  a plain to_chars loop %8.3f s, the same bytes: %s\n", Seconds(t4, t4b), floor == csv ? "yes" : "NO");
+    std::printf("writing the files %8.3f s\n", Seconds(t4b, t5));
+    std::printf("total             %8.3f s   (the floor's CSV excluded)\n", Seconds(t0, t5) - Seconds(t4, t4b));
     return 0;
 }

@@ -49,6 +49,17 @@ std::string Rounded(double value)
     return text;
 }
 
+// The count of uniform elements of the domain's length at perLength, held
+// to kMostCounted: a count beyond it (or infinite, from data beyond double's
+// range) is no mesh anyone could solve, and would not fit the integer.
+constexpr double kMostCounted = 1e15;
+
+long long ElementsNeeded(double length, double perLength)
+{
+    const double needed = std::ceil(length * perLength);
+    return static_cast<long long>(needed <= kMostCounted ? needed : kMostCounted);
+}
+
 } // namespace
 
 std::vector<Resolution> UnresolvedLayers(const Model& model)
@@ -76,10 +87,10 @@ std::vector<Resolution> UnresolvedLayers(const Model& model)
     std::vector<Resolution> found;
     if (convection.elements > 0)
         found.push_back({Resolution::Kind::Convection, convection.number, convection.x, convection.elements,
-                         static_cast<long long>(std::ceil(length * convection.perLength))});
+                         ElementsNeeded(length, convection.perLength)});
     if (reaction.elements > 0)
         found.push_back({Resolution::Kind::Reaction, reaction.number, reaction.x, reaction.elements,
-                         static_cast<long long>(std::ceil(length * reaction.perLength))});
+                         ElementsNeeded(length, reaction.perLength)});
     return found;
 }
 
@@ -90,8 +101,11 @@ std::string Resolution::text() const
            (elements == 1 ? " element" : " elements") + ": the element's " +
            (convects ? "Peclet number |b| h / (2 a)" : "reaction number c h^2 / (6 a)") + " reaches " +
            Rounded(number) + " at x = " + NumberText(x) +
-           ", so the solution oscillates where it should have a boundary layer; about " +
-           std::to_string(elementsNeeded) + " uniform elements would resolve it (or fewer, graded towards the layer)";
+           ", so the solution oscillates where it should have a boundary layer; " +
+           (elementsNeeded < static_cast<long long>(kMostCounted)
+                ? "about " + std::to_string(elementsNeeded) +
+                      " uniform elements would resolve it (or fewer, graded towards the layer)"
+                : std::string("no mesh of fewer than 1e15 elements would resolve it: check the data's units"));
 }
 
 } // namespace fem1d

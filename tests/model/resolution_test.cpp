@@ -77,4 +77,18 @@ TEST(Layers, TextSaysWhereAndWhatToDo)
                                "about 500 uniform elements would resolve it (or fewer, graded towards the layer)");
 }
 
+// Data beyond any mesh (a reaction of 1e80, found by fuzzing) gave a count
+// that overflowed the integer.
+TEST(Layers, ACountBeyondAnyMeshIsSaidSo)
+{
+    Model model(Discretisation(Mesh(0.0, 1.0, 10), Interpolation::Lagrange(1)),
+                WeakForm{terms::Diffusion(1.0), terms::Reaction(1e80)});
+    const std::vector<Resolution> found = UnresolvedLayers(model);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].elements, 10);
+    EXPECT_EQ(found[0].text(), "reaction dominates 10 elements: the element's reaction number c h^2 / (6 a) reaches "
+                               "1.67e+77 at x = 0.05, so the solution oscillates where it should have a boundary "
+                               "layer; no mesh of fewer than 1e15 elements would resolve it: check the data's units");
+}
+
 } // namespace

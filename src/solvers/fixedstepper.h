@@ -24,8 +24,17 @@ public:
     FixedStepper(const FixedStepper&) = delete;
     FixedStepper& operator=(const FixedStepper&) = delete;
 
-    // One step, from t_n to t_n+1.
-    virtual void advance() = 0;
+    // One step, from t_n to t_n+1: the linear path's one product and one
+    // solve where the matrix was factorised once, else Newton's method.
+    void advance()
+    {
+        const double t = timeOf(step_ + 1);
+        if (matrix_)
+            advanceLinear(t);
+        else
+            advanceGeneral(t);
+        ++step_;
+    }
     int step() const { return step_; }
     double time() const { return timeOf(step_); }
     double timeOf(int n) const { return n == steps_ ? endTime_ : (n * endTime_) / steps_; }
@@ -42,6 +51,10 @@ public:
     Accuracy accuracy(const SolverSettings& solver) const;
 
 protected:
+    // The step ending at t.
+    virtual void advanceLinear(double t) = 0;
+    virtual void advanceGeneral(double t) = 0;
+
     double endTime_;
     int steps_;
     int step_ = 0;

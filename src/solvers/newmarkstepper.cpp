@@ -69,16 +69,6 @@ void NewmarkStepper::initialAcceleration()
     a_.swap(rhs);
 }
 
-void NewmarkStepper::advance()
-{
-    const double t = timeOf(step_ + 1);
-    if (matrix_)
-        advanceLinear(t);
-    else
-        advanceGeneral(t);
-    ++step_;
-}
-
 void NewmarkStepper::followFormulas(const LargeVector<double>& next)
 {
     const double dt = stepSize();

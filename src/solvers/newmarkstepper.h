@@ -30,7 +30,6 @@ public:
     // u0, v0: at t = 0, prescribed ones at their values there (and rates).
     NewmarkStepper(TimeSystem& system, double beta, double gamma, double endTime, int steps, LargeVector<double> u0,
                    LargeVector<double> v0, const NewtonSettings& newton, const SolverSettings& solver);
-    void advance() override;
     const EnergyAccount* energy() const override { return matrix_ ? &book_.account() : nullptr; }
 
 private:
@@ -42,12 +41,12 @@ private:
     EnergyBook book_;
 
     void initialAcceleration();
-    void advanceLinear(double t);
+    void advanceLinear(double t) override;
     // The right-hand side F + M forM + beta K forC, in double or double-double.
     void rightHandSide(const LargeVector<double>& forM, const LargeVector<double>& forC, LargeVector<double>& rhs);
     void rightHandSide(const LargeVector<double>& forM, const LargeVector<double>& forC,
                        LargeVector<Extended>& rhs) const;
-    void advanceGeneral(double t);
+    void advanceGeneral(double t) override;
     // a and v of the formulas for a new u, from the state at t_n.
     void followFormulas(const LargeVector<double>& next);
     // C x = alpha M x + beta K x, added into y.

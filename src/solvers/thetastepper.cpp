@@ -33,16 +33,6 @@ ThetaStepper::ThetaStepper(TimeSystem& system, double theta, double endTime, int
     system.residual(0.0, u_.data(), R_.data());
 }
 
-void ThetaStepper::advance()
-{
-    const double t = timeOf(step_ + 1);
-    if (matrix_)
-        advanceLinear(t);
-    else
-        advanceGeneral(t);
-    ++step_;
-}
-
 void ThetaStepper::advanceLinear(double t)
 {
     const double dt = stepSize();

@@ -26,7 +26,6 @@ public:
     // start: the unknowns at t = 0, prescribed ones at their values there.
     ThetaStepper(TimeSystem& system, double theta, double endTime, int steps, LargeVector<double> start,
                  const NewtonSettings& newton, const SolverSettings& solver);
-    void advance() override;
 
 private:
     TimeSystem& system_;
@@ -39,8 +38,8 @@ private:
     BandMatrix<double> B_;
     BandMatrix<Extended> extendedB_; // on the extended path
 
-    void advanceLinear(double t);
-    void advanceGeneral(double t);
+    void advanceLinear(double t) override;
+    void advanceGeneral(double t) override;
 };
 
 } // namespace fem1d

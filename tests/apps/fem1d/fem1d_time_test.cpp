@@ -13,6 +13,7 @@
 #include "output/balance.h"
 #include "output/tables.h"
 #include "study/convergencestudy.h"
+#include "solvedproblem.h"
 
 using namespace fem1d;
 using namespace fem1d::app;
@@ -20,20 +21,7 @@ using namespace fem1d::app;
 namespace
 {
 
-struct Solved
-{
-    Problem problem;
-    Results results;
-    Table nodes;
-
-    explicit Solved(const std::string& text)
-    {
-        std::istringstream in(text);
-        problem = ReadProblem(in, "test.fem", "test");
-        results = SolveProblem(problem);
-        nodes = NodeTable(results);
-    }
-};
+using fem1d::app::testing::Solved;
 
 std::string Names(const Table& t)
 {

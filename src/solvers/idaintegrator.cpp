@@ -41,9 +41,9 @@ struct IdaIntegrator::Sundials
             SUNLinSolFree(solver);
         if (J != nullptr)
             SUNMatDestroy(J);
-        for (N_Vector* v : {&y, &yp, &id, &atol})
-            if (*v != nullptr)
-                N_VDestroy(*v);
+        for (N_Vector* vector : {&y, &yp, &id, &atol})
+            if (*vector != nullptr)
+                N_VDestroy(*vector);
         if (context != nullptr)
             SUNContext_Free(&context);
     }

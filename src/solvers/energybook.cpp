@@ -19,6 +19,19 @@ double HalfDot(const LargeVector<double>& x, const LargeVector<double>& y)
 
 } // namespace
 
+void EnergyBook::stiffnessTimes(const LargeVector<double>& x, LargeVector<double>& y) const
+{
+    if (extendedK_ == nullptr)
+    {
+        system_.stiffness().Multiply(x.data(), y.data());
+        return;
+    }
+    LargeVector<Extended> product(x.size());
+    extendedK_->Multiply(x.data(), product.data());
+    for (std::size_t i = 0; i < x.size(); ++i)
+        y[i] = ToDouble(product[i]);
+}
+
 void EnergyBook::products(double t, const LargeVector<double>& u, const LargeVector<double>& v,
                           const LargeVector<double>& a, LargeVector<double>& Mv, LargeVector<double>& Ku,
                           LargeVector<double>& Kv, LargeVector<double>& P) const
@@ -30,9 +43,9 @@ void EnergyBook::products(double t, const LargeVector<double>& u, const LargeVec
     Kv.assign(n, 0.0);
     P.assign(n, 0.0);
     system_.mass().Multiply(v.data(), Mv.data());
-    system_.stiffness().Multiply(u.data(), Ku.data());
+    stiffnessTimes(u, Ku);
     if (c.beta != 0.0)
-        system_.stiffness().Multiply(v.data(), Kv.data());
+        stiffnessTimes(v, Kv);
     system_.load(t, P.data());
     for (const Conditions::Prescribed& p : system_.prescribed())
     {

@@ -20,6 +20,12 @@ class EnergyBook
 public:
     explicit EnergyBook(TimeSystem& system) : system_(system) {}
 
+    // The steps' K in double-double, where they are taken in extended
+    // arithmetic: K u then keeps the cancellations of a fine mesh (a smooth
+    // u makes K u small beside K's entries), so that the strain energy
+    // balances to rounding rather than to rounding times K's condition.
+    void useStiffness(const BandMatrix<Extended>* K) { extendedK_ = K; }
+
     // The state at the first time (work and dissipation zero), then each next.
     void start(double t, const LargeVector<double>& u, const LargeVector<double>& v, const LargeVector<double>& a);
     void advance(double t, const LargeVector<double>& u, const LargeVector<double>& v, const LargeVector<double>& a);
@@ -27,9 +33,12 @@ public:
 
 private:
     TimeSystem& system_;
+    const BandMatrix<Extended>* extendedK_ = nullptr;
     EnergyAccount account_;
     LargeVector<double> u_, Mv_, Kv_, P_; // at the last state
 
+    // y = K x, overwriting y, in the steps' arithmetic.
+    void stiffnessTimes(const LargeVector<double>& x, LargeVector<double>& y) const;
     void products(double t, const LargeVector<double>& u, const LargeVector<double>& v, const LargeVector<double>& a,
                   LargeVector<double>& Mv, LargeVector<double>& Ku, LargeVector<double>& Kv,
                   LargeVector<double>& P) const;

@@ -29,6 +29,8 @@ NewmarkStepper::NewmarkStepper(TimeSystem& system, double beta, double gamma, do
     const RayleighDamping c = system.damping();
     // K + a0 M + a1 (alpha M + beta K)
     matrix_ = std::make_unique<StepMatrix>(system, 1.0 + a1_ * c.beta, a0_ + a1_ * c.alpha, steps, solver);
+    if (matrix_->isExtended())
+        book_.useStiffness(&matrix_->extendedStiffness());
     book_.start(0.0, u_, v_, a_);
 }
 

@@ -53,6 +53,25 @@ TEST(DiscreteMode, AverageAccelerationRotatesItByItsExactAngle)
     EXPECT_LT(summary.largestEnergyDrift, 1e-13);
 }
 
+// On a fine Hermite mesh K's entries are some 1e9 times K u for a smooth u:
+// the strain energy must come from K u in the steps' arithmetic, or the
+// balance drifts by rounding times that factor (1e-7 here, before).
+TEST(EnergyAccount, AFineBeamBalancesToRounding)
+{
+    Model model(Discretisation(Mesh(0.0, 1.0, 1000), Interpolation::Hermite()),
+                WeakForm{terms::Bending(1.0), terms::Mass(1.0)});
+    model.fixValue(0.0, 0.0);
+    model.fixValue(1.0, 0.0);
+    TransientSettings s;
+    s.endTime = 0.02;
+    s.steps = 100;
+    s.initial = InitialField::Function([](double x) { return std::sin(kPi * x); },
+                                       [](double x) { return kPi * std::cos(kPi * x); });
+    const TransientSummary summary = SolveDynamic(model, s, nullptr);
+    ASSERT_EQ(summary.accuracy.arithmetic, Arithmetic::Extended);
+    EXPECT_LT(summary.largestEnergyDrift, 1e-11); // some units of rounding a step
+}
+
 // u = sin(pi x) cos(pi t) in a bar fixed at both ends (a = m = 1), on cubic
 // elements fine enough that the error is the scheme's: second order in dt.
 TEST(StandingWave, NewmarkMeetsItAtSecondOrder)

@@ -35,7 +35,7 @@ Scales MeasureScales(TimeSystem& system, const TransientSettings& s, double tole
     Scales guessed{guess > 0.0 ? guess : 1.0, 0.0};
     guessed.v = v0.empty() ? 0.0 : MaximumMagnitude(v0.data(), v0.size());
     guessed.v = guessed.v > 0.0 ? guessed.v : guessed.u / s.endTime;
-    IdaIntegrator dry(system, loose, guessed.u, guessed.v, u0, v0, s.endTime);
+    IdaIntegrator dry(system, loose, guessed.u, guessed.v, u0, v0, s.endTime, s.mostAdaptiveSteps);
     Scales measured{MaximumMagnitude(u0.data(), u0.size()), 0.0};
     for (int n = 1; n <= s.steps; ++n)
     {
@@ -75,10 +75,11 @@ void IntegrateAdaptively(TimeSystem& system, const TransientSettings& s, double 
 {
     const bool second = system.isSecondOrder();
     const Scales scales = MeasureScales(system, s, tolerance, u0, v0);
-    IdaIntegrator ida(system, tolerance, scales.u, scales.v, u0, v0, s.endTime);
+    IdaIntegrator ida(system, tolerance, scales.u, scales.v, u0, v0, s.endTime, s.mostAdaptiveSteps);
     std::unique_ptr<IdaIntegrator> twin;
     if (s.estimateTimeError)
-        twin = std::make_unique<IdaIntegrator>(system, tolerance / 10.0, scales.u, scales.v, u0, v0, s.endTime);
+        twin = std::make_unique<IdaIntegrator>(system, tolerance / 10.0, scales.u, scales.v, u0, v0, s.endTime,
+                                               s.mostAdaptiveSteps);
     LargeVector<double> acceleration;
     if (second)
         observation.accelerationOf(0.0, ida.unknowns(), ida.velocity(), acceleration);

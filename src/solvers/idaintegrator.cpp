@@ -215,9 +215,10 @@ void Check(int flag, IdaIntegrator::Sundials& s, const char* what, double t)
 } // namespace
 
 IdaIntegrator::IdaIntegrator(TimeSystem& system, double tolerance, double uScale, double vScale,
-                             const LargeVector<double>& u0, const LargeVector<double>& v0, double endTime)
+                             const LargeVector<double>& u0, const LargeVector<double>& v0, double endTime,
+                             long mostSteps)
     : ida_(std::make_unique<Sundials>()), system_(system), second_(system.isSecondOrder()), end_(endTime),
-      breakpoints_(system.breakpoints(endTime))
+      breakpoints_(system.breakpoints(endTime)), mostSteps_(mostSteps)
 {
     Sundials& s = *ida_;
     s.system = &system;
@@ -327,6 +328,11 @@ void IdaIntegrator::stepTo(double t)
     Sundials& s = *ida_;
     while (time_ < t)
     {
+        if (++attempts_ > mostSteps_)
+            throw ProblemError("the adaptive integrator took " + std::to_string(mostSteps_) +
+                               " steps and reached t = " + NumberText(time_) + " of " + NumberText(end_) +
+                               ": the solution varies faster than the tolerance lets it follow (a time function of "
+                               "very high frequency?): loosen the tolerance or use a fixed step");
         const bool atBreakpoint = nextBreakpoint_ < breakpoints_.size();
         const double limit = atBreakpoint ? breakpoints_[nextBreakpoint_] : end_;
         IDASetStopTime(s.memory, limit);

@@ -26,8 +26,9 @@ namespace fem1d
 class IdaIntegrator
 {
 public:
+    // mostSteps: IDA's steps allowed in the run, a ProblemError beyond.
     IdaIntegrator(TimeSystem& system, double tolerance, double uScale, double vScale, const LargeVector<double>& u0,
-                  const LargeVector<double>& v0, double endTime);
+                  const LargeVector<double>& v0, double endTime, long mostSteps);
     ~IdaIntegrator();
     IdaIntegrator(const IdaIntegrator&) = delete;
     IdaIntegrator& operator=(const IdaIntegrator&) = delete;
@@ -63,6 +64,8 @@ private:
     bool fresh_ = false; // just started at time_: its values are the consistent ones
     LargeVector<double> u_, du_, v_, dv_;
     Statistics statistics_;
+    long mostSteps_;
+    long attempts_ = 0; // calls for one step of IDA's, over the run
 
     void start(double t, double next);
     void stepTo(double t);

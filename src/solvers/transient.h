@@ -80,6 +80,10 @@ struct TransientSettings
     // error from the difference (costs half as much again). Adaptive:
     // also integrate at a tenth of the tolerance (the estimate's only source).
     bool estimateTimeError = true;
+    // The adaptive integrator's steps allowed in a run: a time function
+    // faster than any step the tolerance allows is refused, not followed
+    // for hours.
+    long mostAdaptiveSteps = 1000000;
     NewtonSettings newton; // per step, where the form depends on the solution
     SolverSettings solver;
 };

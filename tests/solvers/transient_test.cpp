@@ -154,6 +154,22 @@ TEST(AdaptiveIntegrator, ErrorWithinTenTimesTheToleranceAndEstimated)
     }
 }
 
+// A source of frequency 1e12 is faster than any step the tolerance allows:
+// the integrator stops at its budget of steps and says why, where it once
+// stepped on for hours.
+TEST(AdaptiveIntegrator, ATimeFunctionFasterThanAnyStepIsRefusedAtTheBudget)
+{
+    Model model(Discretisation(Mesh(0.0, 1.0, 10), Interpolation::Lagrange(1)),
+                WeakForm{terms::Diffusion(1.0), terms::Mass(1.0), terms::Source(1.0, TimeFunction::Sine(1e12))});
+    model.fixValue(0.0, 0.0);
+    TransientSettings s;
+    s.scheme = TimeScheme::Adaptive(1e-6);
+    s.steps = 10;
+    s.mostAdaptiveSteps = 2000;
+    ExpectProblemError([&] { SolveTransient(model, s, nullptr); },
+                       "the adaptive integrator took 2000 steps and reached t = ");
+}
+
 // The fixed-step estimate, from twice the step, against the error it
 // estimates on the smooth part of the slab's history (from t = 0.02 on).
 TEST(FixedSteps, TheEstimateFromTwiceTheStepMeetsTheError)

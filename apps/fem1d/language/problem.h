@@ -161,6 +161,9 @@ constexpr int kMostHistories = 20;
 constexpr int kMostElements = 100000000;
 // The most time steps (the finest level of a study included).
 constexpr long long kMostSteps = 100000000;
+// The most values of snapshots and histories held (as many as the table
+// of the largest mesh).
+constexpr long long kMostRecorded = 500000000;
 
 struct Problem
 {

@@ -94,6 +94,7 @@ private:
     void checkBuckling() const;
     void checkHeld(const char* command, int line) const;
     void checkFinestMesh() const;
+    void checkRecorded() const;
 };
 
 const Command* Assembly::first(Keyword keyword) const
@@ -142,6 +143,7 @@ void Assembly::run()
     if (problem_.initialStatic)
         checkHeld("Initial", problem_.initialLine);
     checkFinestMesh();
+    checkRecorded();
 }
 
 void Assembly::readEquation()
@@ -638,6 +640,34 @@ void Assembly::checkFinestMesh() const
                          "Refine: " + std::to_string(problem_.refineLevels) + " levels from " +
                              std::to_string(problem_.steps) + " steps need " + std::to_string(steps) +
                              " on the finest level, above the limit of " + std::to_string(kMostSteps));
+}
+
+// The snapshots and histories are held until the end: their values at
+// the finest level must fit what a machine holds (as many as the largest
+// static table), or a slip in Snapshots or History would fill the memory.
+void Assembly::checkRecorded() const
+{
+    const Problem& p = problem_;
+    if (!p.isTimeDependent())
+        return;
+    const long long elements = static_cast<long long>(p.elements) << p.refineLevels;
+    const long long nodes = p.hermite ? elements + 1 : elements * p.order + 1;
+    const long long steps = p.steps << p.refineLevels;
+    const long long snapshots = p.snapshots != 0 ? p.snapshots : (steps % 10 == 0 ? 10 : 1);
+    const long long inSnapshots = nodes * (snapshots + 1);
+    const long long inHistories = (steps + 1) * static_cast<long long>(p.histories.size());
+    if (inSnapshots + inHistories <= kMostRecorded)
+        return;
+    const std::string limit = ", above the limit of " + std::to_string(kMostRecorded) + " values held";
+    if (inHistories > inSnapshots)
+        throw InputError(p.historyLine, "History: " + std::to_string(p.histories.size()) + " positions over " +
+                                            std::to_string(steps + 1) + " step times make " +
+                                            std::to_string(inHistories) + " values" + limit +
+                                            ": record fewer positions, or take fewer steps");
+    throw InputError(p.snapshotsLine != 0 ? p.snapshotsLine : p.solveLine,
+                     std::string(p.snapshotsLine != 0 ? "Snapshots" : "Solve") + ": " + std::to_string(snapshots + 1) +
+                         " snapshots of " + std::to_string(nodes) + " nodes make " + std::to_string(inSnapshots) +
+                         " values" + limit + ": ask for fewer snapshots, Snapshots (k)");
 }
 
 std::vector<Command> ParseAll(const std::vector<Statement>& statements)

@@ -381,6 +381,15 @@ const WrongFile kWrongFiles[] = {
     {"SnapshotsNotDividingTheSteps", kBar + kTransient + "Snapshots (3)\n",
      ":6: Snapshots: k = 3 does not divide the 10 steps of t_end / dt (line 5): choose a divisor of the number of "
      "steps"},
+    {"HistoriesBeyondTheMemory",
+     kBar + "Solve (Transient, 1, 1e-8)\nHistory (0,0.05,0.1,0.15,0.2,0.25,0.3,0.35,0.4,0.45,0.5)\n",
+     ":6: History: 11 positions over 100000001 step times make 1100000011 values, above the limit of 500000000 "
+     "values held: record fewer positions, or take fewer steps"},
+    {"SnapshotsBeyondTheMemory",
+     "Equation (Diffusion)\nDomain (0, 1)\nElements (1000000)\nElement (Lagrange, 3)\n"
+     "Solve (Transient, 1, 0.005)\nSnapshots (200)\n",
+     ":6: Snapshots: 201 snapshots of 3000001 nodes make 603000201 values, above the limit of 500000000 values "
+     "held: ask for fewer snapshots, Snapshots (k)"},
     {"RampOfNoLength", kBar + kTransient + "Source (1, Ramp, 0)\n",
      ":6: Source: the ramp's time t1 must be positive, not 0"},
     {"PulseBackwards", kBar + kTransient + "#Point load: (1, 1, Pulse, 2, 1)\n",

@@ -378,7 +378,9 @@ std::string EnergyPanel(const Results& r, GnuplotRun& run)
 // The panels of a time-dependent solve and their number.
 std::string TimePanels(const Results& r, GnuplotRun& run, int& count)
 {
-    std::string s = "set rmargin 19\nset key font ',9'\n" + SnapshotPanel(r, run);
+    // A wider left margin than the static panels': the fields of a moving
+    // bar are small, and ticks such as -1.5x10^-5 crowded out the label.
+    std::string s = "set lmargin 14\nset rmargin 19\nset key font ',9'\n" + SnapshotPanel(r, run);
     count = 1;
     if (!r.problem->histories.empty())
     {

@@ -73,8 +73,9 @@ TEST_P(CantileverTip, IsExactToRoundingWithExtendedArithmetic)
     EXPECT_EQ(s.accuracy().warning, "");
 }
 
-// 10^4 elements need the extended factorisation: condition about 1e16.
-INSTANTIATE_TEST_SUITE_P(Elements, CantileverTip, ::testing::Values(1000, 10000));
+// 10^4 elements need the extended factorisation: condition about 1e16;
+// 4 10^4 are held in quad-double (condition 3e18).
+INSTANTIATE_TEST_SUITE_P(Elements, CantileverTip, ::testing::Values(1000, 10000, 40000));
 
 TEST(ExtendedArithmetic, CantileverModesAtTenThousandElements)
 {

@@ -14,6 +14,7 @@
 #include "mesh/discretisation.h"
 #include "physics/weakform.h"
 #include "precision/extended.h"
+#include "precision/quadsum.h"
 
 namespace fem1d
 {
@@ -66,40 +67,16 @@ inline void AddProductTo(const Extended (*K)[4], const double* x, int n, Extende
     }
 }
 
-// The same in quad-double, where a fine beam's terms cancel some 1e20 below
-// their size: each product K_ij x_j is split exactly at its two leading
-// parts (fused multiply-adds), the rest (some 1e-32 of it) rounded; the sum
-// keeps the leading parts' rounding errors apart, exactly, in a second
-// sum, and that one's in a third, and the row ends with two additions of a
-// double to a quad-double. Some 1e-48 of the terms' size, where the
-// refinement needs 1e-32, at a quarter of the cost of a quad-double product
-// and sum per entry.
+// The same in quad-double, where a fine beam's terms cancel some 1e20
+// below their size.
 inline void AddProductTo(const QuadExtended (*K)[4], const double* x, int n, QuadExtended* y)
 {
-    // a + b into the returned sum and its exact error.
-    const auto twoSum = [](double a, double b, double& error)
-    {
-        const double s = a + b, v = s - a;
-        error = (a - (s - v)) + (b - v);
-        return s;
-    };
     for (int i = 0; i < n; ++i)
     {
-        double s0 = y[i].x[0], s1 = y[i].x[1], s2 = y[i].x[2] + y[i].x[3], error;
+        QuadSum sum(y[i]);
         for (int j = 0; j < n; ++j)
-        {
-            const double* k = K[i][j].x;
-            const double p0 = k[0] * x[j], e0 = std::fma(k[0], x[j], -p0);
-            const double p1 = k[1] * x[j], e1 = std::fma(k[1], x[j], -p1);
-            s0 = twoSum(s0, p0, error);
-            s1 = twoSum(s1, error, error);
-            s2 += error;
-            s1 = twoSum(s1, e0, error);
-            s2 += error;
-            s1 = twoSum(s1, p1, error);
-            s2 += error + e1 + (k[2] + k[3]) * x[j];
-        }
-        y[i] = (QuadExtended(s0) + s1) + s2;
+            sum.add(K[i][j], x[j]);
+        y[i] = sum.value();
     }
 }
 

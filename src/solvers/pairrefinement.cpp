@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "precision/extended.h"
+#include "precision/quadsum.h"
 
 namespace fem1d
 {
@@ -26,10 +27,10 @@ template <class T> QuadExtended QuadraticForm(const BandMatrix<T>& A, const doub
     QuadExtended sum(0.0);
     for (int i = 0; i < n; ++i)
     {
-        QuadExtended row(0.0);
+        QuadSum row(QuadExtended(0.0));
         for (int j = std::max(0, i - kd); j <= std::min(n - 1, i + kd); ++j)
-            row += ToQuad(A.At(i, j)) * x[j];
-        sum += row * x[i];
+            row.add(A.At(i, j), x[j]);
+        sum += row.value() * x[i];
     }
     return sum;
 }

@@ -5,6 +5,7 @@
 
 #include "support/problemerror.h"
 #include "linalg/vectornorms.h"
+#include "precision/quadsum.h"
 #include "solvers/freerigidmotion.h"
 #include "solvers/systemfactorisation.h"
 
@@ -18,8 +19,6 @@ namespace
 constexpr double kSlowRate = 0.1;
 constexpr int kMaximumSteps = 12;
 
-QuadExtended ToQuad(const Extended& x) { return QuadExtended(x.x[0], x.x[1], 0.0, 0.0); }
-const QuadExtended& ToQuad(const QuadExtended& x) { return x; }
 Extended FromQuad(const QuadExtended& x, const Extended&) { return ToExtended(x); }
 QuadExtended FromQuad(const QuadExtended& x, const QuadExtended&) { return x; }
 
@@ -60,10 +59,10 @@ template <class S> void ResidualQuadDouble(const BandMatrix<S>& A, const S* b, c
     const int kd = A.halfBandwidth();
     for (int i = 0; i < n; ++i)
     {
-        QuadExtended sum = ToQuad(b[i]);
+        QuadSum sum(b[i]);
         for (int j = std::max(0, i - kd); j <= std::min(n - 1, i + kd); ++j)
-            sum -= ToQuad(A.At(i, j)) * x[j];
-        r[i] = FromQuad(sum, b[i]);
+            sum.add(A.At(i, j), -x[j]);
+        r[i] = FromQuad(sum.value(), b[i]);
     }
 }
 

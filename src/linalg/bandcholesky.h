@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "linalg/bandmatrix.h"
 #include "precision/extended.h"
@@ -44,22 +45,49 @@ public:
         const int n = size_, kd = halfBandwidth_;
         for (int j = 0; j < n; ++j)
         {
-            T sum = b[j];
-            for (int k = std::max(0, j - kd); k < j; ++k)
-                sum -= at(k, j) * b[k];
-            b[j] = sum * inverse_[j];
+            const int first = std::max(0, j - kd);
+            b[j] = LessProducts(b[j], &at(first, j), 1, b + first, j - first) * inverse_[j];
         }
         for (int j = n - 1; j >= 0; --j)
         {
-            T sum = b[j];
-            for (int k = j + 1; k <= std::min(n - 1, j + kd); ++k)
-                sum -= at(j, k) * b[k];
-            b[j] = sum * inverse_[j];
+            const int count = std::min(n - 1, j + kd) - j;
+            b[j] = LessProducts(b[j], count > 0 ? &at(j, j + 1) : nullptr, kd, b + j + 1, count) * inverse_[j];
         }
     }
 
 private:
     int size_, halfBandwidth_;
+
+    // start - sum of a[k stride] c[k], k < count.
+    static T LessProducts(const T& start, const T* a, int stride, const T* c, int count)
+    {
+        if constexpr (std::is_same<T, Extended>::value)
+            return LessProductsFused(start, a, stride, c, count);
+        T sum = start;
+        for (int k = 0; k < count; ++k)
+            sum -= a[k * stride] * c[k];
+        return sum;
+    }
+    // The same in double-double, fused by hand as the solves of Lanczos
+    // need it fast: each product's leading part and its exact error (one
+    // fused multiply-add, with the cross terms), and the sum's rounding
+    // errors kept apart until the end, as QD's operators would give them.
+    static Extended LessProductsFused(const Extended& start, const Extended* a, int stride, const Extended* c,
+                                      int count)
+    {
+        double high = start.x[0], low = start.x[1];
+        for (int k = 0; k < count; ++k)
+        {
+            const Extended& x = a[k * stride];
+            const double p = -x.x[0] * c[k].x[0];
+            const double productError = std::fma(-x.x[0], c[k].x[0], -p) - (x.x[0] * c[k].x[1] + x.x[1] * c[k].x[0]);
+            const double sum = high + p, v = sum - high;
+            low += ((high - (sum - v)) + (p - v)) + productError;
+            high = sum;
+        }
+        const double sum = high + low;
+        return Extended(sum, low - (sum - high));
+    }
     LargeVector<T> factor_;  // column j: rows j - kd to j
     LargeVector<T> inverse_; // 1 / U_jj: a product costs a fraction of a division in the extended types
     int failedUnknown_;

@@ -14,7 +14,7 @@
 #include "mesh/discretisation.h"
 #include "physics/weakform.h"
 #include "precision/extended.h"
-#include "precision/quadsum.h"
+#include "precision/productsums.h"
 
 namespace fem1d
 {
@@ -44,26 +44,15 @@ template <class T, class Sum> void AddProductTo(const T (*K)[4], const double* x
     }
 }
 
-// The same in double-double, unrolled by hand for speed: each product
-// K_ij x_j is split exactly into its rounded value and error (one fused
-// multiply-add), and the running sum keeps its rounding errors apart until
-// the end of the row.
+// The same in double-double, fused by hand for speed.
 inline void AddProductTo(const Extended (*K)[4], const double* x, int n, Extended* y)
 {
     for (int i = 0; i < n; ++i)
     {
-        double high = y[i].x[0], low = y[i].x[1];
+        DoubleDoubleSum sum(y[i]);
         for (int j = 0; j < n; ++j)
-        {
-            const double p = K[i][j].x[0] * x[j];
-            const double productError = std::fma(K[i][j].x[0], x[j], -p) + K[i][j].x[1] * x[j];
-            const double s = high + p;
-            const double v = s - high;
-            low += ((high - (s - v)) + (p - v)) + productError;
-            high = s;
-        }
-        const double sum = high + low;
-        y[i] = Extended(sum, low - (sum - high));
+            sum.add(K[i][j], x[j]);
+        y[i] = sum.value();
     }
 }
 

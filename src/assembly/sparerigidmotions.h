@@ -66,7 +66,9 @@ inline double SparingDefect(const double (&K)[4][4], int N, const ElementMotions
             double product = 0.0;
             for (int j = 0; j < N; ++j)
                 product += K[i][j] * motions.r[m][j];
-            defect = std::max(defect, std::fabs(product) / (norm * size));
+            const double ratio = product == 0.0 ? 0.0 : std::fabs(product) / (norm * size);
+            if (std::isnan(ratio) || ratio > defect) // NaN, from data that is not finite, stays
+                defect = ratio;
         }
     }
     return defect;
@@ -76,29 +78,7 @@ inline double SparingDefect(const double (&K)[4][4], int N, const ElementMotions
 // last place of ||K|| ||r|| (max norms) for every motion r.
 inline bool SparesToRounding(const double (&K)[4][4], int N, const ElementMotions& motions)
 {
-    double norm = 0.0;
-    for (int i = 0; i < N; ++i)
-    {
-        double row = 0.0;
-        for (int j = 0; j < N; ++j)
-            row += std::fabs(K[i][j]);
-        norm = std::max(norm, row);
-    }
-    for (int m = 0; m < motions.count; ++m)
-    {
-        double size = 0.0;
-        for (int j = 0; j < N; ++j)
-            size = std::max(size, std::fabs(motions.r[m][j]));
-        for (int i = 0; i < N; ++i)
-        {
-            double product = 0.0;
-            for (int j = 0; j < N; ++j)
-                product += K[i][j] * motions.r[m][j];
-            if (!(std::fabs(product) <= 1000.0 * N * DBL_EPSILON * norm * size))
-                return false;
-        }
-    }
-    return true;
+    return SparingDefect(K, N, motions) <= 1000.0 * N * DBL_EPSILON;
 }
 
 namespace detail

@@ -7,6 +7,7 @@
 
 #include "linalg/bandmatrix.h"
 #include "precision/extended.h"
+#include "precision/productsums.h"
 #include "support/largevector.h"
 
 namespace fem1d
@@ -69,24 +70,14 @@ private:
         return sum;
     }
     // The same in double-double, fused by hand as the solves of Lanczos
-    // need it fast: each product's leading part and its exact error (one
-    // fused multiply-add, with the cross terms), and the sum's rounding
-    // errors kept apart until the end, as QD's operators would give them.
+    // need it fast.
     static Extended LessProductsFused(const Extended& start, const Extended* a, int stride, const Extended* c,
                                       int count)
     {
-        double high = start.x[0], low = start.x[1];
+        DoubleDoubleSum sum(start);
         for (int k = 0; k < count; ++k)
-        {
-            const Extended& x = a[k * stride];
-            const double p = -x.x[0] * c[k].x[0];
-            const double productError = std::fma(-x.x[0], c[k].x[0], -p) - (x.x[0] * c[k].x[1] + x.x[1] * c[k].x[0]);
-            const double sum = high + p, v = sum - high;
-            low += ((high - (sum - v)) + (p - v)) + productError;
-            high = sum;
-        }
-        const double sum = high + low;
-        return Extended(sum, low - (sum - high));
+            sum.add(a[k * stride], -c[k]);
+        return sum.value();
     }
     LargeVector<T> factor_;  // column j: rows j - kd to j
     LargeVector<T> inverse_; // 1 / U_jj: a product costs a fraction of a division in the extended types

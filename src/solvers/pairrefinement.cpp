@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "precision/extended.h"
-#include "precision/quadsum.h"
+#include "precision/productsums.h"
 
 namespace fem1d
 {

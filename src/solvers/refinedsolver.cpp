@@ -5,7 +5,7 @@
 
 #include "support/problemerror.h"
 #include "linalg/vectornorms.h"
-#include "precision/quadsum.h"
+#include "precision/productsums.h"
 #include "solvers/freerigidmotion.h"
 #include "solvers/systemfactorisation.h"
 
@@ -22,11 +22,9 @@ constexpr int kMaximumSteps = 12;
 Extended FromQuad(const QuadExtended& x, const Extended&) { return ToExtended(x); }
 QuadExtended FromQuad(const QuadExtended& x, const QuadExtended&) { return x; }
 
-// Row by row in double-double arithmetic, unrolled by hand for speed: each
-// product A_ij x_j is split exactly into its rounded value and error (one
-// fused multiply-add), and the row's sum keeps its rounding errors apart
-// until the end, so that the residual of a nearly exact solution keeps its
-// digits however much its terms cancel.
+// Row by row in double-double arithmetic, fused by hand (DoubleDoubleSum),
+// so that the residual of a nearly exact solution keeps its digits however
+// much its terms cancel.
 void ResidualDoubleDouble(const BandMatrix<Extended>& A, const Extended* b, const double* x, Extended* r)
 {
     const int n = A.size();
@@ -36,19 +34,10 @@ void ResidualDoubleDouble(const BandMatrix<Extended>& A, const Extended* b, cons
     {
         const int first = std::max(0, i - kd), last = std::min(n - 1, i + kd);
         const Extended* entry = &A.At(i, first);
-        double high = b[i].x[0], low = b[i].x[1];
+        DoubleDoubleSum sum(b[i]);
         for (int j = first; j <= last; ++j, entry += stride)
-        {
-            const double p = -entry->x[0] * x[j];
-            const double productError = std::fma(-entry->x[0], x[j], -p) - entry->x[1] * x[j];
-            // Two-sum of the running value and p: exact.
-            const double s = high + p;
-            const double v = s - high;
-            low += ((high - (s - v)) + (p - v)) + productError;
-            high = s;
-        }
-        const double sum = high + low;
-        r[i] = Extended(sum, low - (sum - high));
+            sum.add(*entry, -x[j]);
+        r[i] = sum.value();
     }
 }
 

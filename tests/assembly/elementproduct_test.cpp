@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "assembly/assembler.h"
-#include "precision/quadsum.h"
+#include "precision/productsums.h"
 
 using namespace fem1d;
 

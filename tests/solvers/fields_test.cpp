@@ -1,6 +1,7 @@
 // Two fields on one mesh: a coupled linear system and a nonlinear one
 // against closed forms, with their convergence orders, and conditions,
 // reactions and values on each field.
+#include "solversettings.h"
 #include "fem1d.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +15,6 @@ namespace
 {
 
 const double kPi = 3.14159265358979323846;
-
-SolverSettings In(Arithmetic arithmetic)
-{
-    SolverSettings settings;
-    settings.arithmetic = arithmetic;
-    return settings;
-}
 
 Discretisation TwoFields(int n) { return Discretisation(Mesh(0.0, 1.0, n), Interpolation::Lagrange(1), {"u", "v"}); }
 

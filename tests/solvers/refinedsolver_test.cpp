@@ -1,5 +1,6 @@
 // Fine meshes give the discretisation's accuracy, not round-off, and the
 // solver says when it cannot vouch for a result.
+#include "solversettings.h"
 #include "solvers/refinedsolver.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +19,6 @@ namespace
 
 const double kPi = 3.14159265358979323846;
 
-SolverSettings WithArithmetic(Arithmetic a)
-{
-    SolverSettings settings;
-    settings.arithmetic = a;
-    return settings;
-}
-
 TEST(ExtendedArithmetic, OrderOnePoissonIsNodallyExactAtAHundredThousandElements)
 {
     // -u'' = pi^2 sin(pi x): linear elements are exact at the nodes but for the load's quadrature (~h^4).
@@ -38,8 +32,7 @@ TEST(ExtendedArithmetic, OrderOnePoissonIsNodallyExactAtAHundredThousandElements
     std::string warnings[2];
     for (int k = 0; k < 2; ++k)
     {
-        const StaticSolution s =
-            SolveLinearStatic(model, WithArithmetic(k == 0 ? Arithmetic::Double : Arithmetic::Extended));
+        const StaticSolution s = SolveLinearStatic(model, In(k == 0 ? Arithmetic::Double : Arithmetic::Extended));
         for (int i = 0; i <= n; i += 97)
             worst[k] = std::max(worst[k], std::fabs(s.unknowns()[i] - std::sin(kPi * i / double(n))));
         warnings[k] = s.accuracy().warning;
@@ -90,7 +83,7 @@ TEST(ExtendedArithmetic, CantileverModesAtTenThousandElements)
     EXPECT_EQ(modes.accuracy().warning, "");
     // Double precision cannot: its solves have no correct digit left, and
     // it says so at once rather than give frequencies wrong by percents.
-    ExpectProblemError([&] { SolveModes(model, 1, WithArithmetic(Arithmetic::Double)); },
+    ExpectProblemError([&] { SolveModes(model, 1, In(Arithmetic::Double)); },
                        "the stiffness matrix is singular to double precision (condition number about");
 }
 

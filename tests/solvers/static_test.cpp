@@ -1,6 +1,7 @@
 // Static solves against closed forms: convergence orders of Poisson's
 // equation, Hermite beams exact at the nodes, Newton's method, reactions, and
 // the errors a user can act on.
+#include "solversettings.h"
 #include "cantileverendforces.h"
 #include "fem1d.h"
 
@@ -31,13 +32,6 @@ struct Errors
 {
     double l2, h1;
 };
-
-SolverSettings In(Arithmetic arithmetic)
-{
-    SolverSettings settings;
-    settings.arithmetic = arithmetic;
-    return settings;
-}
 
 const char* Name(Arithmetic arithmetic) { return arithmetic == Arithmetic::Double ? "Double" : "Extended"; }
 

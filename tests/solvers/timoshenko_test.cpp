@@ -2,6 +2,7 @@
 // sections under point, uniform and linearly varying loads, the thin limit
 // without locking, natural frequencies with rotary inertia and their
 // convergence, and the element's end forces.
+#include "solversettings.h"
 #include "cantileverendforces.h"
 #include "fem1d.h"
 
@@ -25,13 +26,6 @@ const double kPi = 3.14159265358979323846;
 // A deep beam: EI = 3, kappa G A = 50, L = 2, where shear adds a quarter
 // to a cantilever's deflection under uniform load.
 constexpr double kEI = 3.0, kShear = 50.0, kL = 2.0, kRatio = kEI / kShear;
-
-SolverSettings In(Arithmetic arithmetic)
-{
-    SolverSettings settings;
-    settings.arithmetic = arithmetic;
-    return settings;
-}
 
 const char* Name(Arithmetic arithmetic) { return arithmetic == Arithmetic::Double ? "Double" : "Extended"; }
 

@@ -1,5 +1,5 @@
-#ifndef FEM1D_PRECISION_QUADSUM_H
-#define FEM1D_PRECISION_QUADSUM_H
+#ifndef FEM1D_PRECISION_PRODUCTSUMS_H
+#define FEM1D_PRECISION_PRODUCTSUMS_H
 
 #include <cmath>
 
@@ -7,6 +7,50 @@
 
 namespace fem1d
 {
+
+// a + b, and its exact error in error (Knuth's two-sum).
+inline double TwoSum(double a, double b, double& error)
+{
+    const double s = a + b, v = s - a;
+    error = (a - (s - v)) + (b - v);
+    return s;
+}
+
+// A sum of products in double-double, fused by hand where QD's operators
+// cost too much in the inner loops of residuals and band solves: each
+// product's leading part and its exact error (one fused multiply-add, with
+// the cross terms), and the sum's rounding errors kept apart until the end.
+class DoubleDoubleSum
+{
+public:
+    explicit DoubleDoubleSum(const Extended& start) : high_(start.x[0]), low_(start.x[1]) {}
+
+    void add(const Extended& k, double x)
+    {
+        const double p = k.x[0] * x;
+        accumulate(p, std::fma(k.x[0], x, -p) + k.x[1] * x);
+    }
+    void add(const Extended& a, const Extended& c)
+    {
+        const double p = a.x[0] * c.x[0];
+        accumulate(p, std::fma(a.x[0], c.x[0], -p) + (a.x[0] * c.x[1] + a.x[1] * c.x[0]));
+    }
+    Extended value() const
+    {
+        const double sum = high_ + low_;
+        return Extended(sum, low_ - (sum - high_));
+    }
+
+private:
+    double high_, low_;
+
+    void accumulate(double p, double productError)
+    {
+        double error;
+        high_ = TwoSum(high_, p, error);
+        low_ += error + productError;
+    }
+};
 
 // A sum of products k x (k in double, double-double or quad-double, x a
 // double) to quad-double precision, for the rows of fine beam meshes whose
@@ -30,13 +74,6 @@ public:
 private:
     double s0_, s1_, s2_ = 0.0;
 
-    // a + b, and its exact error in error.
-    static double TwoSum(double a, double b, double& error)
-    {
-        const double s = a + b, v = s - a;
-        error = (a - (s - v)) + (b - v);
-        return s;
-    }
     void addParts(double k0, double k1, double rest, double x)
     {
         const double p0 = k0 * x, e0 = std::fma(k0, x, -p0);

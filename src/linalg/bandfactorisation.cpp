@@ -45,11 +45,42 @@ struct Survey
 
 // One pass down the columns, which lie contiguous in the storage: the
 // column sums, and each entry above the diagonal against its mirror.
+bool Mirrored(double a, double b, double diagonalA, double diagonalB)
+{
+    const double scale = std::max(std::max(std::fabs(a), std::fabs(b)), std::max(diagonalA, diagonalB));
+    return std::fabs(a - b) <= 64 * DBL_EPSILON * scale;
+}
+
+// The same for a tridiagonal matrix, without the general loop's bounds:
+// column j is (A_(j-1)j, A_jj, A_(j+1)j) at [3 j].
+Survey TridiagonalSurveyOf(const BandMatrix<double>& matrix)
+{
+    const std::size_t n = matrix.size();
+    const double* a = matrix.data();
+    Survey survey{true, 0.0};
+    for (std::size_t j = 0; j < n; ++j)
+    {
+        const double* column = a + 3 * j;
+        const double diagonal = std::fabs(column[1]);
+        double sum = diagonal;
+        if (j > 0)
+        {
+            sum += std::fabs(column[0]);
+            survey.symmetric &= Mirrored(column[0], column[-1], diagonal, std::fabs(column[-2]));
+        }
+        if (j + 1 < n)
+            sum += std::fabs(column[2]);
+        survey.normOne = std::max(survey.normOne, sum);
+    }
+    return survey;
+}
+
 Survey SurveyOf(const BandMatrix<double>& matrix)
 {
     const int n = matrix.size();
     const int kd = matrix.halfBandwidth();
-    const double tolerance = 64 * DBL_EPSILON;
+    if (kd == 1)
+        return TridiagonalSurveyOf(matrix);
     Survey survey{true, 0.0};
     for (int j = 0; j < n; ++j)
     {
@@ -64,10 +95,7 @@ Survey SurveyOf(const BandMatrix<double>& matrix)
             sum += std::fabs(a);
             if (i < j)
             {
-                const double b = matrix.At(j, i);
-                const double scale =
-                    std::max(std::max(std::fabs(a), std::fabs(b)), std::max(diagonal, std::fabs(matrix.At(i, i))));
-                survey.symmetric &= std::fabs(a - b) <= tolerance * scale;
+                survey.symmetric &= Mirrored(a, matrix.At(j, i), diagonal, std::fabs(matrix.At(i, i)));
             }
         }
         survey.normOne = std::max(survey.normOne, sum);
@@ -144,31 +172,30 @@ int BandFactorisation::FactoriseTridiagonal(BandMatrix<double>& matrix)
 {
     const std::size_t n = size_;
     factor_ = matrix.takeEntries(); // (i, j) at [3 j + 1 + i - j]
+    double* f = factor_.data();
+    // One sweep: column j's entries are read before pair j is written over
+    // them, and pair j lies below column j + 1's.
+    double d = f[1];
     for (std::size_t j = 0; j < n; ++j)
     {
-        const double diagonal = factor_[3 * j + 1], off = j + 1 < n ? factor_[3 * j + 3] : 0.0;
-        factor_[2 * j] = diagonal;
-        factor_[2 * j + 1] = off;
-    }
-    ReleasePages(factor_.data() + 2 * n, factor_.data() + factor_.size());
-    for (std::size_t j = 0; j < n; ++j)
-    {
-        double& d = factor_[2 * j];
-        const double above = j > 0 ? factor_[2 * j - 1] * factor_[2 * j - 1] * factor_[2 * j - 2] : 0.0;
+        const double above = j > 0 ? f[2 * j - 1] * f[2 * j - 1] * f[2 * j - 2] : 0.0;
         if (!(d > 0.0)) // a refused pivot is the updated diagonal entry, as in the band Cholesky
         {
             noteRefusedPivot(d, d + above);
             return static_cast<int>(j) + 1;
         }
         notePivot(d, d + above);
+        f[2 * j] = d;
         if (j + 1 < n)
         {
-            double& e = factor_[2 * j + 1];
-            const double l = e / d;
-            factor_[2 * j + 2] -= l * e;
-            e = l;
+            const double e = f[3 * j + 3], l = e / d;
+            d = f[3 * j + 4] - l * e;
+            f[2 * j + 1] = l;
         }
+        else
+            f[2 * j + 1] = 0.0;
     }
+    ReleasePages(f + 2 * n, f + factor_.size());
     return 0;
 }
 
@@ -209,6 +236,8 @@ double BandFactorisation::conditionEstimate() const
 {
     if (!succeeded())
         return HUGE_VAL;
+    if (method_ == FactorisationMethod::Cholesky && halfBandwidth_ == 1)
+        return normInfinity_ * TridiagonalInverseNorm();
     const int n = size_;
     std::vector<double> v(static_cast<std::size_t>(n)), x(static_cast<std::size_t>(n));
     std::vector<int> signs(static_cast<std::size_t>(n));
@@ -226,6 +255,30 @@ double BandFactorisation::conditionEstimate() const
             SolveTransposed(x.data());
     }
     return std::isfinite(inverseNorm) ? normInfinity_ * inverseNorm : HUGE_VAL;
+}
+
+// ||A^-1||_1 of a positive definite tridiagonal A, exactly (to rounding),
+// in two sweeps, as LAPACK's dptcon computes it (Higham, 1986): signs D S A S
+// with S = diag(+-1) make the off-diagonal entries negative, a Stieltjes
+// matrix whose inverse is positive, so |A^-1| = M(A)^-1 with M(A) = M(L) D
+// M(L)^T, and ||A^-1||_1 = ||M(A)^-1 1||_inf. Written out for the same
+// reason as the factorisation: dptcon wants D and L in arrays of their own.
+double BandFactorisation::TridiagonalInverseNorm() const
+{
+    const std::size_t n = size_;
+    const double* f = factor_.data(); // (D_j, L_j) at [2 j]
+    std::vector<double> w(n);
+    w[0] = 1.0;
+    for (std::size_t j = 1; j < n; ++j) // M(L) w = 1
+        w[j] = 1.0 + w[j - 1] * std::fabs(f[2 * j - 1]);
+    w[n - 1] /= f[2 * n - 2];
+    double largest = std::fabs(w[n - 1]);
+    for (std::size_t j = n - 1; j-- > 0;) // D M(L)^T x = w
+    {
+        w[j] = w[j] / f[2 * j] + w[j + 1] * std::fabs(f[2 * j + 1]);
+        largest = std::max(largest, w[j]);
+    }
+    return largest;
 }
 
 void BandFactorisation::SolveTransposed(double* b) const

@@ -44,7 +44,8 @@ public:
     double normInfinity() const { return normInfinity_; }
     // An estimate of A's condition number, ||A|| ||A^-1|| with ||A^-1||_1
     // estimated from a few solves (||A||_1 taken as ||A||_inf, which it is
-    // for a symmetric A): O(n). Infinite after a breakdown.
+    // for a symmetric A), or exact for a positive definite tridiagonal A:
+    // O(n). Infinite after a breakdown.
     double conditionEstimate() const;
 
     static bool isSymmetric(const BandMatrix<double>& matrix);
@@ -63,6 +64,7 @@ private:
 
     void SolveTransposed(double* b) const; // LU only
     void SolveTridiagonal(double* b) const;
+    double TridiagonalInverseNorm() const;
     int FactoriseCholesky(BandMatrix<double>& matrix);
     int FactoriseTridiagonal(BandMatrix<double>& matrix);
     int FactoriseLU(const BandMatrix<double>& matrix);

@@ -29,10 +29,20 @@ std::vector<double> StartVector(int n)
     return start;
 }
 
+// ARPACK's tolerance on the Ritz values, relative (0: the unit roundoff),
+// where the pairs are refined afterwards (RefinePairs): the vectors of
+// approximate solves are no better than those solves, and the refinement's
+// solve and Rayleigh quotient give the digits. ARPACK's last restarts, spent
+// below this, would change neither the frequencies nor the shapes (a
+// cantilever of 3000 to 100000 elements, against its closed form), and
+// they cost 20 of some 48 solves.
+constexpr double kRefinedLaterTolerance = 1e-14;
+
 // ARPACK's state for the symmetric generalised problem in its shift-invert mode 3.
 struct Arnoldi
 {
     int n, modes, vectors, workLength;
+    double tolerance = 0.0;
     std::vector<double> residual, v, workd, workl;
     a_int iparam[11] = {1, 0, 100, 1, 0, 0, 3, 0, 0, 0, 0};
     a_int ipntr[14] = {};
@@ -68,7 +78,7 @@ template <class T> void Iterate(Arnoldi& a, const FreeSystem<T>& system, Shifted
     for (;;)
     {
         CheckLapackArguments("the Lanczos eigensolver");
-        dsaupd_c(&a.ido, "G", a.n, a.which, a.modes, 0.0, a.residual.data(), a.vectors, a.v.data(), a.n, a.iparam,
+        dsaupd_c(&a.ido, "G", a.n, a.which, a.modes, a.tolerance, a.residual.data(), a.vectors, a.v.data(), a.n, a.iparam,
                  a.ipntr, a.workd.data(), a.workl.data(), a.workLength, &a.info);
         double* x = a.workd.data() + a.ipntr[0] - 1;
         double* y = a.workd.data() + a.ipntr[1] - 1;
@@ -99,7 +109,7 @@ template <class T> void IterateInverse(Arnoldi& a, const FreeSystem<T>& system, 
     for (;;)
     {
         CheckLapackArguments("the Lanczos eigensolver");
-        dsaupd_c(&a.ido, "G", a.n, a.which, a.modes, 0.0, a.residual.data(), a.vectors, a.v.data(), a.n, a.iparam,
+        dsaupd_c(&a.ido, "G", a.n, a.which, a.modes, a.tolerance, a.residual.data(), a.vectors, a.v.data(), a.n, a.iparam,
                  a.ipntr, a.workd.data(), a.workl.data(), a.workLength, &a.info);
         double* x = a.workd.data() + a.ipntr[0] - 1;
         double* y = a.workd.data() + a.ipntr[1] - 1;
@@ -126,7 +136,7 @@ Eigenpairs Extract(Arnoldi& a, double sigma)
     Eigenpairs pairs{std::vector<double>(a.modes), std::vector<double>(static_cast<std::size_t>(a.n) * a.modes)};
     std::vector<a_int> select(a.vectors, 1);
     dseupd_c(1, "A", select.data(), pairs.values.data(), pairs.vectors.data(), a.n, sigma, "G", a.n, a.which, a.modes,
-             0.0, a.residual.data(), a.vectors, a.v.data(), a.n, a.iparam, a.ipntr, a.workd.data(), a.workl.data(),
+             a.tolerance, a.residual.data(), a.vectors, a.v.data(), a.n, a.iparam, a.ipntr, a.workd.data(), a.workl.data(),
              a.workLength, &a.info);
     if (a.info != 0)
         throw ProblemError("the Lanczos eigensolver failed (ARPACK dseupd, info " + std::to_string(a.info) + ")");
@@ -138,6 +148,8 @@ Eigenpairs Extract(Arnoldi& a, double sigma)
 template <class T> Eigenpairs SolveLanczos(const FreeSystem<T>& system, int modes, double sigma, ShiftedSolves& solves)
 {
     Arnoldi arnoldi(system.K.size(), modes);
+    if (solves.approximate())
+        arnoldi.tolerance = kRefinedLaterTolerance;
     ClearLapackArgumentError();
     Iterate(arnoldi, system, solves);
     Eigenpairs pairs = Extract(arnoldi, sigma);

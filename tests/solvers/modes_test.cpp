@@ -152,6 +152,44 @@ TEST(Modes, EachShapeIsPositiveAtItsFirstPeakOnEveryMesh)
         }
 }
 
+// The cantilever's mode of root beta (beta L of cos cosh = -1, L = 1), as
+// ((1 - s) e^(beta x) + (1 + s) e^(-beta x)) / 2 - cos + s sin, whose terms
+// stay of order one where cosh - cos would cancel, 1 - s formed directly.
+double CantileverShape(double beta, double x)
+{
+    const double denominator = std::sinh(beta) + std::sin(beta);
+    const double oneLessS = (std::sin(beta) - std::cos(beta) - std::exp(-beta)) / denominator;
+    const double s = 1.0 - oneLessS;
+    return 0.5 * (oneLessS * std::exp(beta * x) + (1.0 + s) * std::exp(-beta * x)) - std::cos(beta * x) +
+           s * std::sin(beta * x);
+}
+
+// A mesh fine enough for the shifted solves to need double-double's
+// factorisation, whose pairs Lanczos finds roughly and the refinement
+// finishes: frequencies and shapes to the closed form, as far as the
+// discretisation allows (1e-11 and below on this mesh).
+TEST(Modes, RefinedPairsOfAFineBeamMatchTheClosedForm)
+{
+    Model model(Discretisation(Mesh(0.0, 1.0, 3000), Interpolation::Hermite()),
+                WeakForm{terms::Bending(1.0), terms::Mass(1.0)});
+    model.fixValue(0.0, 0.0);
+    model.fixSlope(0.0, 0.0);
+    SolverSettings settings;
+    settings.arithmetic = Arithmetic::Extended;
+    const ModalSolution modes = SolveModes(model, 10, settings);
+    const double betaL[] = {1.8751040687119612, 4.6940911329741746, 7.8547574382376126, 10.995540734875467,
+                            14.137168391046471, 17.278759532088236, 20.420352251041251, 23.561944901806444,
+                            26.703537555518299, 29.845130209102817};
+    for (int i = 0; i < 10; ++i)
+    {
+        const double beta = betaL[i];
+        EXPECT_NEAR(modes.eigenvalue(i), std::pow(beta, 4), 5e-11 * std::pow(beta, 4)) << "mode " << i + 1;
+        for (int k = 1; k <= 20; ++k)
+            EXPECT_NEAR(modes.shape(i).value(k / 20.0), CantileverShape(beta, k / 20.0), 5e-11)
+                << "mode " << i + 1 << " at x = " << k / 20.0;
+    }
+}
+
 TEST(Modes, LanczosAndTheWholeBandedSolverAgree)
 {
     // 30 free unknowns: 3 modes go to Lanczos, 15 to the banded solver of all of them.

@@ -146,14 +146,14 @@ template <class T> ModalSolution SolveModesIn(const Model& model, int modes, con
     const int nf = static_cast<int>(system.unknowns.size());
     const bool whole = nf <= kWholeSpectrum && nf <= std::max(2 * modes + 1, 20);
     Eigenpairs pairs = whole ? SolveWholeSpectrum(system, modes) : SolveLanczos(system, modes, sigma, solves);
-    if (!whole && solves.approximate())
-        RefinePairs(pairs, system, solves);
+    const double rounding = !whole && solves.approximate() ? RefinePairs(pairs, system, solves) : 0.0;
     Unscale(pairs, scaling);
     Accuracy accuracy;
     accuracy.arithmetic = settings.arithmetic;
     accuracy.errorEstimate = DBL_EPSILON;
     if (!whole)
         accuracy = solves.accuracy();
+    accuracy.errorEstimate = std::max(accuracy.errorEstimate, rounding);
     accuracy.warning = AccuracyWarning(accuracy, settings.accuracy);
     return SortedModes(pairs, system, discretisation, std::move(accuracy));
 }

@@ -19,21 +19,38 @@ template <class T> QuadExtended ToQuad(const T& x)
         return QuadExtended(x.x[0], x.x[1], 0.0, 0.0);
 }
 
+struct Form
+{
+    QuadExtended value;
+    double magnitude; // |x|^T |A| |x|
+};
+
 // x^T A x, every product and sum in quad-double: x^T K x cancels down to
 // lambda x^T M x, some 1e20 below its terms on fine beam meshes.
-template <class T> QuadExtended QuadraticForm(const BandMatrix<T>& A, const double* x)
+template <class T> Form QuadraticForm(const BandMatrix<T>& A, const double* x)
 {
     const int n = A.size(), kd = A.halfBandwidth();
-    QuadExtended sum(0.0);
+    Form form{QuadExtended(0.0), 0.0};
     for (int i = 0; i < n; ++i)
     {
         QuadSum row(QuadExtended(0.0));
+        double magnitude = 0.0;
         for (int j = std::max(0, i - kd); j <= std::min(n - 1, i + kd); ++j)
+        {
             row.add(A.At(i, j), x[j]);
-        sum += row.value() * x[i];
+            magnitude += std::fabs(ToDouble(A.At(i, j)) * x[j]);
+        }
+        form.value += row.value() * x[i];
+        form.magnitude += magnitude * std::fabs(x[i]);
     }
-    return sum;
+    return form;
 }
+
+// A unit in the last place of each of K's entries in T: a bound that the
+// rounding of alike elements, which adds up alike, approaches (the error of
+// a cantilever's lowest eigenvalue on 3e4 and 1e5 elements is a fortieth of
+// it).
+constexpr double kEntryUnits = 1.0;
 
 // x^T M x in double-double: a sum of positive terms, mostly (M is
 // definite), which cancels little.
@@ -53,25 +70,29 @@ QuadExtended MassForm(const BandMatrix<double>& M, const double* x)
 
 } // namespace
 
-template <class T> void RefinePairs(Eigenpairs& pairs, const FreeSystem<T>& system, ShiftedSolves& solves)
+template <class T> double RefinePairs(Eigenpairs& pairs, const FreeSystem<T>& system, ShiftedSolves& solves)
 {
     const int n = system.K.size();
     std::vector<double> x(static_cast<std::size_t>(n));
+    double rounding = 0.0;
     for (std::size_t mode = 0; mode < pairs.values.size(); ++mode)
     {
         double* shape = pairs.vectors.data() + mode * static_cast<std::size_t>(n);
         system.M.Multiply(shape, x.data());
         solves.solveAccurately(x.data());
-        const QuadExtended stiffness = QuadraticForm(system.K, x.data());
+        const Form stiffness = QuadraticForm(system.K, x.data());
         const QuadExtended mass = MassForm(system.M, x.data());
-        pairs.values[mode] = to_double(stiffness / mass);
+        pairs.values[mode] = to_double(stiffness.value / mass);
+        rounding = std::max(rounding, kEntryUnits * UnitRoundoff(T(0.0)) * stiffness.magnitude /
+                                          std::fabs(to_double(stiffness.value)));
         const double scale = 1.0 / std::sqrt(to_double(mass));
         for (int i = 0; i < n; ++i)
             shape[i] = x[i] * scale;
     }
+    return std::min(1.0, rounding);
 }
 
-template void RefinePairs(Eigenpairs&, const FreeSystem<double>&, ShiftedSolves&);
-template void RefinePairs(Eigenpairs&, const FreeSystem<Extended>&, ShiftedSolves&);
+template double RefinePairs(Eigenpairs&, const FreeSystem<double>&, ShiftedSolves&);
+template double RefinePairs(Eigenpairs&, const FreeSystem<Extended>&, ShiftedSolves&);
 
 } // namespace fem1d

@@ -12,8 +12,11 @@ namespace fem1d
 // refined to its rounding, damps each shape's components along the higher
 // modes by the ratio of the eigenvalues; the Rayleigh quotient of the
 // result, summed in quad-double, gives the eigenvalue with the square of
-// the shape's error. Shapes come out M-orthonormal to rounding.
-template <class T> void RefinePairs(Eigenpairs& pairs, const FreeSystem<T>& system, ShiftedSolves& solves);
+// the shape's error. Shapes come out M-orthonormal to rounding. Returns
+// the largest relative error that the rounding of K's entries in T leaves
+// in an eigenvalue, which that cancellation magnifies: a bound from
+// |x|^T |K| |x| over x^T K x.
+template <class T> double RefinePairs(Eigenpairs& pairs, const FreeSystem<T>& system, ShiftedSolves& solves);
 
 } // namespace fem1d
 

@@ -190,6 +190,25 @@ TEST(Modes, RefinedPairsOfAFineBeamMatchTheClosedForm)
     }
 }
 
+// Finer still, the rounding of K's entries in double-double shows in the
+// lowest eigenvalue, magnified by K's condition (its Rayleigh quotient
+// cancels 1e18 below its terms): the accuracy reported must cover it.
+TEST(Modes, AccuracyCoversTheRoundingOfAFineBeamsStiffness)
+{
+    Model model(Discretisation(Mesh(0.0, 1.0, 30000), Interpolation::Hermite()),
+                WeakForm{terms::Bending(1.0), terms::Mass(1.0)});
+    model.fixValue(0.0, 0.0);
+    model.fixSlope(0.0, 0.0);
+    SolverSettings settings;
+    settings.arithmetic = Arithmetic::Extended;
+    const ModalSolution modes = SolveModes(model, 2, settings);
+    const double exact = std::pow(1.8751040687119612, 4), error = std::fabs(modes.eigenvalue(0) / exact - 1.0);
+    EXPECT_GT(error, 1e-15); // the rounding shows
+    EXPECT_GE(modes.accuracy().errorEstimate, error);
+    EXPECT_LT(modes.accuracy().errorEstimate, 1e3 * error);
+    EXPECT_TRUE(modes.accuracy().warning.empty()); // far below the 1e-10 asked for
+}
+
 TEST(Modes, LanczosAndTheWholeBandedSolverAgree)
 {
     // 30 free unknowns: 3 modes go to Lanczos, 15 to the banded solver of all of them.

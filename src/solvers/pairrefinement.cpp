@@ -19,14 +19,19 @@ template <class T> QuadExtended ToQuad(const T& x)
         return QuadExtended(x.x[0], x.x[1], 0.0, 0.0);
 }
 
+double Doubled(double x) { return 2.0 * x; }
+Extended Doubled(const Extended& x) { return mul_pwr2(x, 2.0); }
+
 struct Form
 {
     QuadExtended value;
     double magnitude; // |x|^T |A| |x|
 };
 
-// x^T A x, every product and sum in quad-double: x^T K x cancels down to
-// lambda x^T M x, some 1e20 below its terms on fine beam meshes.
+// x^T A x of a symmetric A, every product and sum in quad-double: x^T K x
+// cancels down to lambda x^T M x, some 1e20 below its terms on fine beam
+// meshes. Each row's diagonal entry and twice its entries right of it
+// (doubling is exact): the sum over the band, in half its products.
 template <class T> Form QuadraticForm(const BandMatrix<T>& A, const double* x)
 {
     const int n = A.size(), kd = A.halfBandwidth();
@@ -34,11 +39,12 @@ template <class T> Form QuadraticForm(const BandMatrix<T>& A, const double* x)
     for (int i = 0; i < n; ++i)
     {
         QuadSum row(QuadExtended(0.0));
-        double magnitude = 0.0;
-        for (int j = std::max(0, i - kd); j <= std::min(n - 1, i + kd); ++j)
+        row.add(A.At(i, i), x[i]);
+        double magnitude = std::fabs(ToDouble(A.At(i, i)) * x[i]);
+        for (int j = i + 1; j <= std::min(n - 1, i + kd); ++j)
         {
-            row.add(A.At(i, j), x[j]);
-            magnitude += std::fabs(ToDouble(A.At(i, j)) * x[j]);
+            row.add(Doubled(A.At(i, j)), x[j]);
+            magnitude += 2.0 * std::fabs(ToDouble(A.At(i, j)) * x[j]);
         }
         form.value += row.value() * x[i];
         form.magnitude += magnitude * std::fabs(x[i]);
@@ -57,15 +63,15 @@ constexpr double kEntryUnits = 1.0;
 QuadExtended MassForm(const BandMatrix<double>& M, const double* x)
 {
     const int n = M.size(), kd = M.halfBandwidth();
-    Extended sum(0.0);
+    DoubleDoubleSum sum(Extended(0.0));
     for (int i = 0; i < n; ++i)
     {
-        Extended row(0.0);
+        DoubleDoubleSum row(Extended(0.0));
         for (int j = std::max(0, i - kd); j <= std::min(n - 1, i + kd); ++j)
-            row += Extended(M.At(i, j)) * x[j];
-        sum += row * x[i];
+            row.add(Extended(M.At(i, j)), x[j]);
+        sum.add(row.value(), Extended(x[i]));
     }
-    return ToQuad(sum);
+    return ToQuad(sum.value());
 }
 
 } // namespace

@@ -142,7 +142,9 @@ template <class T> ModalSolution SolveModesIn(const Model& model, int modes, con
     const Scaling scaling = ScaleSystem(system);
     const double sigma = LanczosShift(system, discretisation);
     RequireResolved(sigma, model, settings.arithmetic);
-    ShiftedSolves solves(system.K, system.M, sigma, discretisation, system.unknowns);
+    // LanczosShift found K held (sigma 0), or shifted it below its free
+    // motions: K - sigma M is held either way.
+    ShiftedSolves solves(system.K, system.M, sigma, discretisation, system.unknowns, true);
     const int nf = static_cast<int>(system.unknowns.size());
     const bool whole = nf <= kWholeSpectrum && nf <= std::max(2 * modes + 1, 20);
     Eigenpairs pairs = whole ? SolveWholeSpectrum(system, modes) : SolveLanczos(system, modes, sigma, solves);

@@ -76,7 +76,10 @@ void ResidualOf(const BandMatrix<QuadExtended>& A, const QuadExtended* b, const 
 template <class S> class HeldSystem : public ExtendedSystem<S>
 {
 public:
-    HeldSystem(const BandMatrix<S>& A, const std::vector<int>* unknowns) : A_(A), unknowns_(unknowns) {}
+    HeldSystem(const BandMatrix<S>& A, const std::vector<int>* unknowns, bool knownHeld)
+        : A_(A), unknowns_(unknowns), knownHeld_(knownHeld)
+    {
+    }
 
     int size() const override { return A_.size(); }
     BandMatrix<double> takeDoubleMatrix() override { return RoundedTo<double>(A_); }
@@ -86,11 +89,12 @@ public:
     {
         return FreeRigidMotion(A_, discretisation, unknowns_);
     }
-    bool freeMotionIsCheap() const override { return true; }
+    bool freeMotionIsCheap() const override { return !knownHeld_; }
 
 private:
     const BandMatrix<S>& A_;
     const std::vector<int>* unknowns_;
+    bool knownHeld_;
 };
 
 // Pivots no smaller than this (U_jj^2 / A_jj) rule out a free rigid motion,
@@ -112,8 +116,9 @@ template <class Outcome> double ErrorLeft(const Outcome& outcome, double rate)
 
 template <class S>
 RefinedSolver<S>::RefinedSolver(const BandMatrix<S>& A, FactorisationMethod method,
-                                const Discretisation& discretisation, const std::vector<int>* unknowns)
-    : held_(std::make_unique<HeldSystem<S>>(A, unknowns)), A_(*held_), discretisation_(discretisation),
+                                const Discretisation& discretisation, const std::vector<int>* unknowns,
+                                bool knownHeld)
+    : held_(std::make_unique<HeldSystem<S>>(A, unknowns, knownHeld)), A_(*held_), discretisation_(discretisation),
       unknowns_(unknowns), method_(method)
 {
     Factorise();

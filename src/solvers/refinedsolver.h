@@ -51,8 +51,10 @@ public:
     // indefinite matrix where Cholesky was chosen, or one singular even in
     // extended precision.
     // A's rows are those of the unknowns listed (null: all of them, in order).
+    // knownHeld: the caller found A free of rigid motions already, so that
+    // it is checked again only where the factorisations' pivots leave a doubt.
     RefinedSolver(const BandMatrix<S>& A, FactorisationMethod method, const Discretisation& discretisation,
-                  const std::vector<int>* unknowns = nullptr);
+                  const std::vector<int>* unknowns = nullptr, bool knownHeld = false);
     // A system given by its products (which must outlive the solver), whose
     // rows are all the discretisation's unknowns.
     RefinedSolver(ExtendedSystem<S>& system, FactorisationMethod method, const Discretisation& discretisation);

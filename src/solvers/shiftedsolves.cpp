@@ -41,7 +41,7 @@ template <class T> BandMatrix<T> Shifted(const BandMatrix<T>& K, const BandMatri
 } // namespace
 
 ShiftedSolves::ShiftedSolves(const BandMatrix<double>& K, const BandMatrix<double>& M, double sigma,
-                             const Discretisation& discretisation, const std::vector<int>& unknowns)
+                             const Discretisation& discretisation, const std::vector<int>& unknowns, bool)
 {
     double_ = std::make_unique<BandFactorisation>(Shifted(K, M, sigma), FactorisationMethod::Cholesky);
     if (!double_->succeeded())
@@ -59,9 +59,10 @@ ShiftedSolves::ShiftedSolves(const BandMatrix<double>& K, const BandMatrix<doubl
 }
 
 ShiftedSolves::ShiftedSolves(const BandMatrix<Extended>& K, const BandMatrix<double>& M, double sigma,
-                             const Discretisation& discretisation, const std::vector<int>& unknowns)
-    : shifted_(Shifted(K, M, sigma)), refined_(std::make_unique<RefinedSolver<Extended>>(
-                                          shifted_, FactorisationMethod::Cholesky, discretisation, &unknowns)),
+                             const Discretisation& discretisation, const std::vector<int>& unknowns, bool knownHeld)
+    : shifted_(Shifted(K, M, sigma)),
+      refined_(std::make_unique<RefinedSolver<Extended>>(shifted_, FactorisationMethod::Cholesky, discretisation,
+                                                         &unknowns, knownHeld)),
       right_(static_cast<std::size_t>(K.size()))
 {
     accuracy_.arithmetic = Arithmetic::Extended;

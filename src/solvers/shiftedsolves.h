@@ -18,12 +18,15 @@ class ShiftedSolves
 {
 public:
     // Double: a banded Cholesky factorisation of K - sigma M, whose rows
-    // are those of the unknowns listed.
+    // are those of the unknowns listed (its pivots alone judge it, whether
+    // known held or not).
     ShiftedSolves(const BandMatrix<double>& K, const BandMatrix<double>& M, double sigma,
-                  const Discretisation& discretisation, const std::vector<int>& unknowns);
+                  const Discretisation& discretisation, const std::vector<int>& unknowns, bool knownHeld = false);
     // Extended: K - sigma M in extended precision, solved by refinement.
+    // knownHeld: the caller found K - sigma M free of rigid motions (as
+    // LanczosShift does), which is then not checked again.
     ShiftedSolves(const BandMatrix<Extended>& K, const BandMatrix<double>& M, double sigma,
-                  const Discretisation& discretisation, const std::vector<int>& unknowns);
+                  const Discretisation& discretisation, const std::vector<int>& unknowns, bool knownHeld = false);
 
     // y = (K - sigma M)^-1 y for Lanczos: in double as accurate as double
     // is; in extended arithmetic refined to y's rounding, except where the

@@ -95,6 +95,26 @@ Refinement RefineByElements(const Model& model, const BandFactorisation& factori
     return {corrections, next, assembler.sparingDefect()};
 }
 
+// A beam's element matrices rounded to double move its solution by far more
+// than their rounding: entries of order EI / h^3 carry the constant
+// curvature mode, whose stiffness is EI / h, so their rounding weighs
+// (L / h)^2 times more there, beyond what refinement with those matrices
+// can see. The correction that a residual with the elements' matrices in
+// double-double calls for, solved with the double factorisation, measures
+// it (relative to U); U itself is left as the double path makes it.
+double RoundingOfBeamElements(const Model& model, const BandFactorisation& factorisation, const LargeVector<double>& U)
+{
+    ElementSystem<Extended> system(model);
+    LargeVector<Extended> r(U.size());
+    system.residual(system.rightHandSide().data(), U.data(), r.data(), false);
+    LargeVector<double> correction(U.size());
+    for (std::size_t i = 0; i < U.size(); ++i)
+        correction[i] = to_double(r[i]);
+    factorisation.Solve(correction.data());
+    const double size = MaximumMagnitude(U.data(), U.size());
+    return size > 0.0 ? MaximumMagnitude(correction.data(), correction.size()) / size : 0.0;
+}
+
 StaticSolution SolveLinearDouble(const Model& model, const SolverSettings& settings)
 {
     const Discretisation& discretisation = model.discretisation();
@@ -126,6 +146,9 @@ StaticSolution SolveLinearDouble(const Model& model, const SolverSettings& setti
     accuracy.errorEstimate =
         std::min(1.0, refined ? std::max({walk, 4 * refinement.next, elements * refinement.sparingDefect})
                               : DBL_EPSILON * condition());
+    if (refined && discretisation.interpolation().isHermite())
+        accuracy.errorEstimate =
+            std::min(1.0, std::max(accuracy.errorEstimate, 2 * RoundingOfBeamElements(model, factorisation, U)));
     accuracy.corrections = corrections;
     accuracy.warning = AccuracyWarning(accuracy, settings.accuracy);
     std::vector<Reaction> reactions = MakeReactions(model, system.rows->Reactions(U.data()));

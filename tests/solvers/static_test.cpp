@@ -461,6 +461,26 @@ TEST(DoublePrecision, RefinedByElementsKeepsItsDigits)
     EXPECT_GE(s.accuracy().errorEstimate, worst);
 }
 
+// A beam in double: its element matrices' rounding, which refinement with
+// those matrices cannot see, moves the nodal values (exact in exact
+// arithmetic: the tip is q L^4 / 8 EI) by some (L / h)^2 units; the
+// estimate must cover it, and stay near it.
+TEST(DoublePrecision, BeamEstimateCoversItsElementsRounding)
+{
+    for (int n : {100, 3000})
+    {
+        Model model(Discretisation(Mesh(0.0, 1.0, n), Interpolation::Hermite()),
+                    WeakForm{terms::Bending(1.0), terms::Load(1.0)});
+        model.fixValue(0.0, 0.0);
+        model.fixSlope(0.0, 0.0);
+        const StaticSolution s = SolveLinearStatic(model, In(Arithmetic::Double));
+        const double error = std::fabs(s.value(1.0) / 0.125 - 1.0);
+        EXPECT_GT(error, 1e-14) << n << " elements"; // the rounding shows
+        EXPECT_GE(s.accuracy().errorEstimate, error) << n << " elements";
+        EXPECT_LT(s.accuracy().errorEstimate, 100 * error) << n << " elements";
+    }
+}
+
 // Newton's residuals in double, summed element by element on the element's
 // values less their constant part, reach the extended solution's digits
 // (-((1 + u^2) u')' = f with u = sin(pi x), 1e5 elements).

@@ -189,21 +189,21 @@ bool FormBinding::singleLoad(const LoadTables& tables, int region, double origin
         return false;
     const Part& part = loads_[0];
     const double jacobian = length * 0.5;
-    double c[LoadTables::kMost];
+    double sums[4] = {}; // tables.psi's functions
     for (int t = 0; t < tables.points; ++t)
     {
         point_.m_db_x = origin + jacobian * (1.0 + tables.xi[t]);
         point_.m_int_Index = t;
-        c[t] = part.integrand->coefficient(point({region, 0.0, 0.0})); // once a point: nothing to keep
-        notePositive(part, c[t]);
+        const double c = part.integrand->coefficient(point({region, 0.0, 0.0})); // once a point: nothing to keep
+        notePositive(part, c);
+        // Each function's sum in the order of the points, as each value
+        // comes (not stored and read back: a stall where one wide read
+        // meets two narrow writes).
+        for (int i = 0; i < tables.functions; ++i)
+            sums[i] = sums[i] + c * tables.psi[i][t] * tables.weight[t];
     }
     for (int i = 0; i < tables.functions; ++i)
-    {
-        double sum = 0.0;
-        for (int t = 0; t < tables.points; ++t)
-            sum = sum + c[t] * tables.psi[i][t] * tables.weight[t];
-        F[i] = sum * (0.5 * length) * part.scale;
-    }
+        F[i] = sums[i] * (0.5 * length) * part.scale;
     return true;
 }
 

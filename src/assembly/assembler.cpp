@@ -1,7 +1,7 @@
 #include "assembly/assembler.h"
 
 #include <algorithm>
-
+#include <atomic>
 #include <cmath>
 #include <string>
 
@@ -359,8 +359,13 @@ void Assembler::addLinearResidual(const double* U, double* residual)
             stiffnessByGroups(prepare(e, nullptr), e, U, product);
             slot.groupsKept = keepStiffness_;
         }
+        // One unknown at a time: added in pairs, each element's pair would
+        // overlap the one its neighbour has just stored, and wait on it.
         for (int i = 0; i < nodes_; ++i)
+        {
             residual[unknown(e, i)] += product[i];
+            std::atomic_signal_fence(std::memory_order_seq_cst); // keeps the additions apart
+        }
     }
 }
 

@@ -46,6 +46,24 @@ std::unique_ptr<LoadTables> LagrangeLoadTables(int nodes)
     return tables;
 }
 
+// values less the motion spared (fitted at the first node) in u, for an
+// element of length end (used where Lines are spared) and N unknowns.
+inline void LessMotion(RigidMotions spared, bool hermite, double end, int N, const double (&values)[4],
+                       double (&u)[4])
+{
+    const double u0 = values[0], slope0 = hermite ? values[1] : 0.0;
+    for (int j = 0; j < N; ++j)
+    {
+        const bool slope = hermite && j % 2 == 1;
+        double motion = 0.0;
+        if (spared == RigidMotions::Constants)
+            motion = slope ? 0.0 : u0;
+        else if (spared == RigidMotions::Lines)
+            motion = slope ? slope0 : u0 + slope0 * (j == 0 ? 0.0 : end);
+        u[j] = values[j] - motion;
+    }
+}
+
 } // namespace
 
 Assembler::Assembler(const Discretisation& discretisation, const WeakForm& form)
@@ -56,6 +74,7 @@ Assembler::Assembler(const Discretisation& discretisation, const WeakForm& form)
 {
     if (discretisation.fieldCount() > 1)
         fields_ = std::make_unique<CombinedFields>(discretisation, *binding_);
+    hermite_ = discretisation.interpolation().isHermite();
     signed_ = false;
     for (int k = 0; k < nodes_; ++k)
     {
@@ -263,26 +282,6 @@ const Assembler::Matrix& Assembler::groupStiffness(Element& element, int e, std:
     return kept.value;
 }
 
-// The element's values less the motion that group k spares, fitted at its
-// first node.
-void Assembler::lessMotion(int e, std::size_t k, const double (&values)[4], double (&u)[4]) const
-{
-    const RigidMotions spared = groups_[k];
-    const bool hermite = discretisation_.interpolation().isHermite();
-    const double u0 = values[0], slope0 = hermite ? values[1] : 0.0;
-    const double end = spared == RigidMotions::Lines ? discretisation_.mesh().elementLength(e) : 0.0;
-    for (int j = 0; j < nodes_; ++j)
-    {
-        const bool slope = hermite && j % 2 == 1;
-        double motion = 0.0;
-        if (spared == RigidMotions::Constants)
-            motion = slope ? 0.0 : u0;
-        else if (spared == RigidMotions::Lines)
-            motion = slope ? slope0 : u0 + slope0 * (j == 0 ? 0.0 : end);
-        u[j] = values[j] - motion;
-    }
-}
-
 void Assembler::stiffnessByGroups(Element& element, int e, const double* U, double (&product)[4])
 {
     for (std::size_t k = 0; k < groups_.size(); ++k)
@@ -311,7 +310,8 @@ template <int N> void Assembler::productOfGroups(const Slot& slot, int e, const 
     {
         const Matrix& K = slot.groups[k].value;
         double u[4];
-        lessMotion(e, k, values, u);
+        const double end = groups_[k] == RigidMotions::Lines ? slot.element.get_m_db_Length() : 0.0;
+        LessMotion(groups_[k], hermite_, end, N, values, u);
         for (int i = 0; i < N; ++i)
             for (int j = 0; j < N; ++j)
                 product[i] += K[i][j] * u[j];
@@ -343,16 +343,27 @@ void Assembler::sumOfGroups(Matrix& K) const
 
 void Assembler::addLinearResidual(const double* U, double* residual)
 {
+    switch (nodes_) // the loops unrolled for the element's size
+    {
+    case 2: return addLinearResidualOf<2>(U, residual);
+    case 3: return addLinearResidualOf<3>(U, residual);
+    default: return addLinearResidualOf<4>(U, residual);
+    }
+}
+
+template <int N> void Assembler::addLinearResidualOf(const double* U, double* residual)
+{
     const Mesh& mesh = discretisation_.mesh();
     double product[4];
     for (int e = 0; e < mesh.elementCount(); ++e)
     {
-        Slot& slot = slotFor(mesh.elementLength(e));
+        const double length = mesh.elementLength(e);
+        Slot& slot = current_ != nullptr && current_->element.get_m_db_Length() == length ? *current_ : slotFor(length);
         if (keepStiffness_ && slot.groupsKept) // the slot's matrices, without the element
         {
             current_ = &slot;
             slot.lastUse = ++clock_;
-            productOfGroups(slot, e, U, product);
+            productOfGroups<N>(slot, e, U, product);
         }
         else // the matrices of a linear form do not read the solution
         {
@@ -361,7 +372,7 @@ void Assembler::addLinearResidual(const double* U, double* residual)
         }
         // One unknown at a time: added in pairs, each element's pair would
         // overlap the one its neighbour has just stored, and wait on it.
-        for (int i = 0; i < nodes_; ++i)
+        for (int i = 0; i < N; ++i)
         {
             residual[unknown(e, i)] += product[i];
             std::atomic_signal_fence(std::memory_order_seq_cst); // keeps the additions apart

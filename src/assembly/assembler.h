@@ -184,6 +184,7 @@ private:
     int stride_;                               // global unknowns from one element to the next
     double sign_[4];                           // element function -> global unknown
     bool signed_;                              // some sign is -1 (Hermite)
+    bool hermite_;                             // slopes among the unknowns
     std::vector<RigidMotions> groups_;         // the stiffness groups that have terms
     bool keepStiffness_, keepMass_, keepLoad_; // Invariant
     Slot* current_ = nullptr;                  // the slot of the element prepared last
@@ -237,15 +238,13 @@ private:
     double rowMagnitude(const Matrix& K, int e, int i, const double* U) const;
     // The sum of the groups' matrices of the slot, as elementStiffness sums them.
     void sumOfGroups(Matrix& K) const;
-    // The element's values of U less the rigid motion the k-th group spares,
-    // fitted at its first node.
-    void lessMotion(int e, std::size_t k, const double (&values)[4], double (&u)[4]) const;
     // K_e(U) (U_e - s) - F_e by groups, s the rigid motion each group spares.
     // K_e u_e of element e by its groups (each on the values less its
     // motion), their matrices computed where the slot does not keep them.
     void stiffnessByGroups(Element& element, int e, const double* U, double (&product)[4]);
     void productOfGroups(const Slot& slot, int e, const double* U, double (&product)[4]) const;
     template <int N> void productOfGroups(const Slot& slot, int e, const double* U, double (&product)[4]) const;
+    template <int N> void addLinearResidualOf(const double* U, double* residual);
     // The element's F of the load terms, in global signs, kept in its slot.
     void computeLoad(Element& element);
     // The element's load without the Element where the binding can (FormBinding::singleLoad).

@@ -199,12 +199,13 @@ template <class S> void RefinedSolver<S>::Residual(const S* b, const double* x, 
 }
 
 // The correction d = A^-1 r by the factorisation in use.
-template <class S> void RefinedSolver<S>::correction(const LargeVector<S>& r, LargeVector<double>& d) const
+template <class S> void RefinedSolver<S>::correction(const LargeVector<S>& r, double* d)
 {
     const std::size_t n = r.size();
     if (usesExtendedFactorisation())
     {
-        LargeVector<Extended> e(n);
+        LargeVector<Extended>& e = extendedRight_;
+        e.resize(n);
         for (std::size_t i = 0; i < n; ++i)
             e[i] = ToExtended(r[i]);
         if (extendedCholesky_)
@@ -217,7 +218,7 @@ template <class S> void RefinedSolver<S>::correction(const LargeVector<S>& r, La
     }
     for (std::size_t i = 0; i < n; ++i)
         d[i] = ToDouble(r[i]);
-    doubleValue_->Solve(d.data());
+    doubleValue_->Solve(d);
 }
 
 // The corrections of one factorisation shrink by a rate measured from two of
@@ -227,13 +228,15 @@ template <class S> typename RefinedSolver<S>::Outcome RefinedSolver<S>::Solve(co
 {
     const int n = A_.size();
     Outcome outcome{{}, 1.0, false};
-    LargeVector<S> r(b, b + n);
-    LargeVector<double> d(static_cast<std::size_t>(n));
+    LargeVector<S>& r = residual_;
+    r.assign(b, b + n);
+    LargeVector<double>& d = step_;
+    d.resize(static_cast<std::size_t>(n));
     std::fill(x, x + n, 0.0);
     double previous = HUGE_VAL, rate = 1.0;
     for (int step = 0; step < kMaximumSteps; ++step)
     {
-        correction(r, d);
+        correction(r, d.data());
         for (int i = 0; i < n; ++i)
             x[i] += d[i];
         const double change = MaximumMagnitude(d.data(), d.size());
@@ -269,20 +272,17 @@ template <class S> typename RefinedSolver<S>::Outcome RefinedSolver<S>::Solve(co
 
 template <class S> void RefinedSolver<S>::SolveOnce(const S* b, double* x)
 {
-    const std::size_t n = static_cast<std::size_t>(A_.size());
-    LargeVector<S> r(b, b + n);
-    LargeVector<double> d(n);
-    correction(r, d);
-    std::copy(d.begin(), d.end(), x);
+    residual_.assign(b, b + A_.size());
+    correction(residual_, x);
 }
 
 template <class S> LargeVector<double> RefinedSolver<S>::Tail(const S* b, const double* x)
 {
     const std::size_t n = static_cast<std::size_t>(A_.size());
-    LargeVector<S> r(n);
-    Residual(b, x, r.data());
+    residual_.resize(n);
+    Residual(b, x, residual_.data());
     LargeVector<double> t(n);
-    correction(r, t);
+    correction(residual_, t.data());
     return t;
 }
 

@@ -94,12 +94,17 @@ private:
     // In double-double: Cholesky for a symmetric system, LU where that breaks down or A is not symmetric.
     std::unique_ptr<BandCholesky<Extended>> extendedCholesky_;
     std::unique_ptr<BandLU<Extended>> extendedLU_;
+    // Room kept from solve to solve (Lanczos asks for hundreds): the
+    // residual, the correction, the extended factorisation's right-hand side.
+    LargeVector<S> residual_;
+    LargeVector<double> step_;
+    LargeVector<Extended> extendedRight_;
 
     void Factorise();
     void RequireHeld();
     bool FactoriseExtended(); // false where even the extended LU breaks down
     void Residual(const S* b, const double* x, S* r) const;
-    void correction(const LargeVector<S>& r, LargeVector<double>& d) const;
+    void correction(const LargeVector<S>& r, double* d);
     int unknown(int row) const { return unknowns_ != nullptr ? (*unknowns_)[row] : row; }
 };
 

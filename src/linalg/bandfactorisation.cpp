@@ -43,8 +43,8 @@ struct Survey
     double normOne; // the largest column sum of magnitudes
 };
 
-// One pass down the columns, which lie contiguous in the storage: the
-// column sums, and each entry above the diagonal against its mirror.
+// A pair of mirrored entries agrees to rounding: 64 units in the last place
+// of the larger of the two and of their diagonal entries.
 bool Mirrored(double a, double b, double diagonalA, double diagonalB)
 {
     const double scale = std::max(std::max(std::fabs(a), std::fabs(b)), std::max(diagonalA, diagonalB));
@@ -75,6 +75,8 @@ Survey TridiagonalSurveyOf(const BandMatrix<double>& matrix)
     return survey;
 }
 
+// One pass down the columns, which lie contiguous in the storage: the
+// column sums, and each entry above the diagonal against its mirror.
 Survey SurveyOf(const BandMatrix<double>& matrix)
 {
     const int n = matrix.size();

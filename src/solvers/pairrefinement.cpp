@@ -89,13 +89,16 @@ template <class T> double RefinePairs(Eigenpairs& pairs, const FreeSystem<T>& sy
         const Form stiffness = QuadraticForm(system.K, x.data());
         const QuadExtended mass = MassForm(system.M, x.data());
         pairs.values[mode] = to_double(stiffness.value / mass);
-        rounding = std::max(rounding, kEntryUnits * UnitRoundoff(T(0.0)) * stiffness.magnitude /
-                                          std::fabs(to_double(stiffness.value)));
+        // A rigid mode's eigenvalue is zero to this rounding, which no
+        // relative error describes.
+        const double units = kEntryUnits * UnitRoundoff(T(0.0)) * stiffness.magnitude;
+        if (std::fabs(to_double(stiffness.value)) > units)
+            rounding = std::max(rounding, units / std::fabs(to_double(stiffness.value)));
         const double scale = 1.0 / std::sqrt(to_double(mass));
         for (int i = 0; i < n; ++i)
             shape[i] = x[i] * scale;
     }
-    return std::min(1.0, rounding);
+    return rounding;
 }
 
 template double RefinePairs(Eigenpairs&, const FreeSystem<double>&, ShiftedSolves&);

@@ -15,7 +15,8 @@ namespace fem1d
 // the shape's error. Shapes come out M-orthonormal to rounding. Returns
 // the largest relative error that the rounding of K's entries in T leaves
 // in an eigenvalue, which that cancellation magnifies: a bound from
-// |x|^T |K| |x| over x^T K x.
+// |x|^T |K| |x| over x^T K x (for the elastic modes: a rigid mode's
+// eigenvalue is zero to that rounding).
 template <class T> double RefinePairs(Eigenpairs& pairs, const FreeSystem<T>& system, ShiftedSolves& solves);
 
 } // namespace fem1d

@@ -161,12 +161,7 @@ template <class S> void RefinedSolver<S>::Factorise()
     }
     if (!doubleValue_->succeeded() && method_ == FactorisationMethod::Cholesky &&
         doubleValue_->failedPivotRatio() < -16 * DBL_EPSILON)
-    {
-        if (!checkFirst)
-            RequireHeld();
-        throw ProblemError(BreakdownMessage(FactorisationMethod::Cholesky,
-                                            discretisation_.describe(unknown(doubleValue_->failedUnknown()))));
-    }
+        return RefuseOrFactoriseExtended(checkFirst);
     // Singular or ill-conditioned to double precision, or a breakdown at
     // rounding level: the extended factorisation decides.
     doubleValue_.reset();
@@ -177,6 +172,28 @@ template <class S> void RefinedSolver<S>::Factorise()
     if (!factorised)
         throw ProblemError(
             BreakdownMessage(FactorisationMethod::LU, discretisation_.describe(unknown(extendedLU_->failedUnknown()))));
+}
+
+// A pivot clearly negative in double: an indefinite matrix, or a positive
+// definite one conditioned beyond double, whose rounding alone turns pivots
+// negative (a free-free beam of 3e4 elements shifted below its rigid
+// modes). The extended Cholesky factorisation decides; the refusal names the
+// unknown where double broke down.
+template <class S> void RefinedSolver<S>::RefuseOrFactoriseExtended(bool checkedFirst)
+{
+    extendedCholesky_ = std::make_unique<BandCholesky<Extended>>(A_.extendedMatrix());
+    if (extendedCholesky_->succeeded())
+    {
+        doubleValue_.reset();
+        if (!checkedFirst && !(extendedCholesky_->smallestPivotRatio() > kHeldPivotRatioExtended))
+            RequireHeld();
+        return;
+    }
+    extendedCholesky_.reset();
+    if (!checkedFirst)
+        RequireHeld();
+    throw ProblemError(BreakdownMessage(FactorisationMethod::Cholesky,
+                                        discretisation_.describe(unknown(doubleValue_->failedUnknown()))));
 }
 
 template <class S> bool RefinedSolver<S>::FactoriseExtended()

@@ -209,6 +209,25 @@ TEST(Modes, AccuracyCoversTheRoundingOfAFineBeamsStiffness)
     EXPECT_TRUE(modes.accuracy().warning.empty()); // far below the 1e-10 asked for
 }
 
+// A free-free beam is shifted below its rigid modes; on 3e4 elements K -
+// sigma M is conditioned beyond double, whose Cholesky factorisation then
+// breaks down on a negative pivot of rounding alone: it is positive
+// definite, and the extended factorisation solves it (cos beta cosh beta = 1).
+TEST(Modes, FreeFreeBeamBeyondDoublesConditioning)
+{
+    Model model(Discretisation(Mesh(0.0, 1.0, 30000), Interpolation::Hermite()),
+                WeakForm{terms::Bending(1.0), terms::Mass(1.0)});
+    SolverSettings settings;
+    settings.arithmetic = Arithmetic::Extended;
+    const ModalSolution modes = SolveModes(model, 4, settings);
+    const double elastic[] = {std::pow(4.7300407448627040, 4), std::pow(7.8532046240958376, 4)};
+    EXPECT_LT(std::fabs(modes.eigenvalue(0)), 1e-10 * elastic[0]);
+    EXPECT_LT(std::fabs(modes.eigenvalue(1)), 1e-10 * elastic[0]);
+    EXPECT_NEAR(modes.eigenvalue(2), elastic[0], 1e-12 * elastic[0]);
+    EXPECT_NEAR(modes.eigenvalue(3), elastic[1], 1e-12 * elastic[1]);
+    EXPECT_TRUE(modes.accuracy().warning.empty());
+}
+
 TEST(Modes, LanczosAndTheWholeBandedSolverAgree)
 {
     // 30 free unknowns: 3 modes go to Lanczos, 15 to the banded solver of all of them.

@@ -22,11 +22,11 @@ double NormInfinity(const BandMatrix<double>& matrix)
     double norm = 0.0;
     for (int i = 0; i < n; ++i)
     {
-        const int first = std::max(0, i - kd), last = std::min(n - 1, i + kd);
-        const double* entry = &matrix.At(i, first);
+        const int first = std::max(0, i - kd), count = std::min(n - 1, i + kd) - first + 1;
+        const double* entries = &matrix.At(i, first);
         double row = 0.0;
-        for (int j = first; j <= last; ++j, entry += stride)
-            row += std::fabs(*entry);
+        for (int k = 0; k < count; ++k)
+            row += std::fabs(entries[k * stride]);
         norm = std::max(norm, row);
     }
     return norm;

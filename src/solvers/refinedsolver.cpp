@@ -32,11 +32,11 @@ void ResidualDoubleDouble(const BandMatrix<Extended>& A, const Extended* b, cons
     const int stride = A.leadingDimension() - 1;
     for (int i = 0; i < n; ++i)
     {
-        const int first = std::max(0, i - kd), last = std::min(n - 1, i + kd);
-        const Extended* entry = &A.At(i, first);
+        const int first = std::max(0, i - kd), count = std::min(n - 1, i + kd) - first + 1;
+        const Extended* entries = &A.At(i, first);
         DoubleDoubleSum sum(b[i]);
-        for (int j = first; j <= last; ++j, entry += stride)
-            sum.add(*entry, -x[j]);
+        for (int k = 0; k < count; ++k)
+            sum.add(entries[k * stride], -x[first + k]);
         r[i] = sum.value();
     }
 }

@@ -36,6 +36,7 @@ template <class T> Form QuadraticForm(const BandMatrix<T>& A, const double* x)
 {
     const int n = A.size(), kd = A.halfBandwidth();
     Form form{QuadExtended(0.0), 0.0};
+    QuadSum total(QuadExtended(0.0)); // of the rows' products with x, which cancel little more
     for (int i = 0; i < n; ++i)
     {
         QuadSum row(QuadExtended(0.0));
@@ -46,9 +47,10 @@ template <class T> Form QuadraticForm(const BandMatrix<T>& A, const double* x)
             row.add(Doubled(A.At(i, j)), x[j]);
             magnitude += 2.0 * std::fabs(ToDouble(A.At(i, j)) * x[j]);
         }
-        form.value += row.value() * x[i];
+        total.add(row.value(), x[i]);
         form.magnitude += magnitude * std::fabs(x[i]);
     }
+    form.value = total.value();
     return form;
 }
 

@@ -164,19 +164,29 @@ double CantileverShape(double beta, double x)
            s * std::sin(beta * x);
 }
 
+// The modes of a unit beam (EI, rho A and L 1) on n Hermite elements, in
+// extended arithmetic: clamped at x = 0, or free at both ends.
+ModalSolution UnitBeamModes(int n, int modes, bool clamped)
+{
+    Model model(Discretisation(Mesh(0.0, 1.0, n), Interpolation::Hermite()),
+                WeakForm{terms::Bending(1.0), terms::Mass(1.0)});
+    if (clamped)
+    {
+        model.fixValue(0.0, 0.0);
+        model.fixSlope(0.0, 0.0);
+    }
+    SolverSettings settings;
+    settings.arithmetic = Arithmetic::Extended;
+    return SolveModes(model, modes, settings);
+}
+
 // A mesh fine enough for the shifted solves to need double-double's
 // factorisation, whose pairs Lanczos finds roughly and the refinement
 // finishes: frequencies and shapes to the closed form, as far as the
 // discretisation allows (1e-11 and below on this mesh).
 TEST(Modes, RefinedPairsOfAFineBeamMatchTheClosedForm)
 {
-    Model model(Discretisation(Mesh(0.0, 1.0, 3000), Interpolation::Hermite()),
-                WeakForm{terms::Bending(1.0), terms::Mass(1.0)});
-    model.fixValue(0.0, 0.0);
-    model.fixSlope(0.0, 0.0);
-    SolverSettings settings;
-    settings.arithmetic = Arithmetic::Extended;
-    const ModalSolution modes = SolveModes(model, 10, settings);
+    const ModalSolution modes = UnitBeamModes(3000, 10, true);
     const double betaL[] = {1.8751040687119612, 4.6940911329741746, 7.8547574382376126, 10.995540734875467,
                             14.137168391046471, 17.278759532088236, 20.420352251041251, 23.561944901806444,
                             26.703537555518299, 29.845130209102817};
@@ -195,13 +205,7 @@ TEST(Modes, RefinedPairsOfAFineBeamMatchTheClosedForm)
 // cancels 1e18 below its terms): the accuracy reported must cover it.
 TEST(Modes, AccuracyCoversTheRoundingOfAFineBeamsStiffness)
 {
-    Model model(Discretisation(Mesh(0.0, 1.0, 30000), Interpolation::Hermite()),
-                WeakForm{terms::Bending(1.0), terms::Mass(1.0)});
-    model.fixValue(0.0, 0.0);
-    model.fixSlope(0.0, 0.0);
-    SolverSettings settings;
-    settings.arithmetic = Arithmetic::Extended;
-    const ModalSolution modes = SolveModes(model, 2, settings);
+    const ModalSolution modes = UnitBeamModes(30000, 2, true);
     const double exact = std::pow(1.8751040687119612, 4), error = std::fabs(modes.eigenvalue(0) / exact - 1.0);
     EXPECT_GT(error, 1e-15); // the rounding shows
     EXPECT_GE(modes.accuracy().errorEstimate, error);
@@ -215,11 +219,7 @@ TEST(Modes, AccuracyCoversTheRoundingOfAFineBeamsStiffness)
 // definite, and the extended factorisation solves it (cos beta cosh beta = 1).
 TEST(Modes, FreeFreeBeamBeyondDoublesConditioning)
 {
-    Model model(Discretisation(Mesh(0.0, 1.0, 30000), Interpolation::Hermite()),
-                WeakForm{terms::Bending(1.0), terms::Mass(1.0)});
-    SolverSettings settings;
-    settings.arithmetic = Arithmetic::Extended;
-    const ModalSolution modes = SolveModes(model, 4, settings);
+    const ModalSolution modes = UnitBeamModes(30000, 4, false);
     const double elastic[] = {std::pow(4.7300407448627040, 4), std::pow(7.8532046240958376, 4)};
     EXPECT_LT(std::fabs(modes.eigenvalue(0)), 1e-10 * elastic[0]);
     EXPECT_LT(std::fabs(modes.eigenvalue(1)), 1e-10 * elastic[0]);

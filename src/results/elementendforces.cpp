@@ -163,10 +163,10 @@ void CorrectionPass(const Pass& pass, const double* delta, Sums<Extended>& sums,
     const int N = d.interpolation().nodeCount();
     const bool hermite = d.interpolation().isHermite();
     Assembler assembler(d, pass.model.form());
-    double Ke[4][4], Fe[4];
+    double Ke[4][4];
     for (int e = 0; e < d.mesh().elementCount(); ++e)
     {
-        assembler.elementMatrices(e, nullptr, Ke, Fe);
+        assembler.stiffnessOf<double>(e, Ke); // the loads are in the residuals already
         for (int i = 0; i < N; ++i)
         {
             double Kd = 0.0;

@@ -298,7 +298,8 @@ template <class S> LargeVector<double> RefinedSolver<S>::Tail(const S* b, const 
     const std::size_t n = static_cast<std::size_t>(A_.size());
     residual_.resize(n);
     Residual(b, x, residual_.data());
-    LargeVector<double> t(n);
+    LargeVector<double> t = std::move(step_); // the corrections' room, not fresh pages
+    t.resize(n);
     correction(residual_, t.data());
     return t;
 }

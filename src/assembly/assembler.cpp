@@ -98,11 +98,8 @@ Assembler::Assembler(const Discretisation& discretisation, const WeakForm& form)
     slots_.push_back({element, false, 0, {}, {}, {}, {}, {}, {}, false});
 }
 
-Assembler::Slot& Assembler::slotFor(double length)
+Assembler::Slot& Assembler::slotAmongAll(double length)
 {
-    // Neighbours mostly share their length.
-    if (current_ != nullptr && current_->element.get_m_db_Length() == length)
-        return *current_;
     for (Slot& slot : slots_)
         if (slot.element.get_m_db_Length() == length)
             return slot;
@@ -357,8 +354,7 @@ template <int N> void Assembler::addLinearResidualOf(const double* U, double* re
     double product[4];
     for (int e = 0; e < mesh.elementCount(); ++e)
     {
-        const double length = mesh.elementLength(e);
-        Slot& slot = current_ != nullptr && current_->element.get_m_db_Length() == length ? *current_ : slotFor(length);
+        Slot& slot = slotFor(mesh.elementLength(e));
         if (keepStiffness_ && slot.groupsKept) // the slot's matrices, without the element
         {
             current_ = &slot;

@@ -195,7 +195,13 @@ private:
     // The element ready for mesh element e, with its nodal values (and
     // local_) taken from U; null stands for zero.
     Element& prepare(int e, const double* U);
-    Slot& slotFor(double length);
+    Slot& slotFor(double length)
+    {
+        // Neighbours mostly share their length: checked in line.
+        return current_ != nullptr && current_->element.get_m_db_Length() == length ? *current_
+                                                                                      : slotAmongAll(length);
+    }
+    Slot& slotAmongAll(double length);
     // One K computation of the selected terms, left in the element, or
     // copied in global signs.
     void computeStiffness(Element& element, const FormBinding::Selection& parts);

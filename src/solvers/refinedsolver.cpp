@@ -159,44 +159,29 @@ template <class S> void RefinedSolver<S>::Factorise()
             RequireHeld();
         return;
     }
-    if (!doubleValue_->succeeded() && method_ == FactorisationMethod::Cholesky &&
-        doubleValue_->failedPivotRatio() < -16 * DBL_EPSILON)
-        return RefuseOrFactoriseExtended(checkFirst);
     // Singular or ill-conditioned to double precision, or a breakdown at
-    // rounding level: the extended factorisation decides.
+    // rounding level: the extended factorisation decides. A pivot clearly
+    // negative in double marks an indefinite matrix, or a positive definite
+    // one conditioned beyond double, whose rounding alone turns pivots
+    // negative (a free-free beam of 3e4 elements shifted below its rigid
+    // modes): only the extended Cholesky factorisation may take it, and a
+    // refusal names the unknown where double broke down.
+    const bool negativePivot = !doubleValue_->succeeded() && method_ == FactorisationMethod::Cholesky &&
+                               doubleValue_->failedPivotRatio() < -16 * DBL_EPSILON;
+    const int refusedAt = doubleValue_->failedUnknown();
     doubleValue_.reset();
-    const bool factorised = FactoriseExtended();
+    const bool factorised = FactoriseExtended(!negativePivot);
     if (!checkFirst &&
         !(factorised && extendedCholesky_ && extendedCholesky_->smallestPivotRatio() > kHeldPivotRatioExtended))
         RequireHeld();
     if (!factorised)
-        throw ProblemError(
-            BreakdownMessage(FactorisationMethod::LU, discretisation_.describe(unknown(extendedLU_->failedUnknown()))));
+        throw ProblemError(negativePivot ? BreakdownMessage(FactorisationMethod::Cholesky,
+                                                            discretisation_.describe(unknown(refusedAt)))
+                                         : BreakdownMessage(FactorisationMethod::LU,
+                                                            discretisation_.describe(unknown(extendedLU_->failedUnknown()))));
 }
 
-// A pivot clearly negative in double: an indefinite matrix, or a positive
-// definite one conditioned beyond double, whose rounding alone turns pivots
-// negative (a free-free beam of 3e4 elements shifted below its rigid
-// modes). The extended Cholesky factorisation decides; the refusal names the
-// unknown where double broke down.
-template <class S> void RefinedSolver<S>::RefuseOrFactoriseExtended(bool checkedFirst)
-{
-    extendedCholesky_ = std::make_unique<BandCholesky<Extended>>(A_.extendedMatrix());
-    if (extendedCholesky_->succeeded())
-    {
-        doubleValue_.reset();
-        if (!checkedFirst && !(extendedCholesky_->smallestPivotRatio() > kHeldPivotRatioExtended))
-            RequireHeld();
-        return;
-    }
-    extendedCholesky_.reset();
-    if (!checkedFirst)
-        RequireHeld();
-    throw ProblemError(BreakdownMessage(FactorisationMethod::Cholesky,
-                                        discretisation_.describe(unknown(doubleValue_->failedUnknown()))));
-}
-
-template <class S> bool RefinedSolver<S>::FactoriseExtended()
+template <class S> bool RefinedSolver<S>::FactoriseExtended(bool luAllowed)
 {
     const BandMatrix<Extended> rounded = A_.extendedMatrix();
     if (method_ == FactorisationMethod::Cholesky)
@@ -205,6 +190,8 @@ template <class S> bool RefinedSolver<S>::FactoriseExtended()
         if (extendedCholesky_->succeeded())
             return true;
         extendedCholesky_.reset();
+        if (!luAllowed)
+            return false;
     }
     extendedLU_ = std::make_unique<BandLU<Extended>>(rounded);
     return extendedLU_->succeeded();

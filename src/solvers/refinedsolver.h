@@ -102,8 +102,9 @@ private:
 
     void Factorise();
     void RequireHeld();
-    bool FactoriseExtended(); // false where even the extended LU breaks down
-    void RefuseOrFactoriseExtended(bool checkedFirst);
+    // False where even the extended LU breaks down (or, where LU is not
+    // allowed, the extended Cholesky factorisation).
+    bool FactoriseExtended(bool luAllowed = true);
     void Residual(const S* b, const double* x, S* r) const;
     void correction(const LargeVector<S>& r, double* d);
     int unknown(int row) const { return unknowns_ != nullptr ? (*unknowns_)[row] : row; }

@@ -206,6 +206,9 @@ struct Problem
     int outputLine = 0;
 
     bool isTimeDependent() const { return analysis == Analysis::Transient || analysis == Analysis::Dynamic; }
+    // The elements and time steps of the finest level (each level halves both).
+    long long finestElements() const { return static_cast<long long>(elements) << refineLevels; }
+    long long finestSteps() const { return steps << refineLevels; }
     bool isNonlinear() const
     {
         for (const Region& region : regions)

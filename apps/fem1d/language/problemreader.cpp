@@ -628,13 +628,13 @@ void Assembly::checkFinestMesh() const
 {
     if (problem_.refineLevels == 0)
         return;
-    const long long finest = static_cast<long long>(problem_.elements) << problem_.refineLevels;
+    const long long finest = problem_.finestElements();
     if (finest > kMostElements)
         throw InputError(given_.at(Keyword::Refine),
                          "Refine: " + std::to_string(problem_.refineLevels) + " levels from " +
                              std::to_string(problem_.elements) + " elements need " + std::to_string(finest) +
                              " on the finest mesh, above the limit of " + std::to_string(kMostElements));
-    const long long steps = problem_.steps << problem_.refineLevels;
+    const long long steps = problem_.finestSteps();
     if (steps > kMostSteps)
         throw InputError(given_.at(Keyword::Refine),
                          "Refine: " + std::to_string(problem_.refineLevels) + " levels from " +
@@ -650,9 +650,9 @@ void Assembly::checkRecorded() const
     const Problem& p = problem_;
     if (!p.isTimeDependent())
         return;
-    const long long elements = static_cast<long long>(p.elements) << p.refineLevels;
+    const long long elements = p.finestElements();
     const long long nodes = p.hermite ? elements + 1 : elements * p.order + 1;
-    const long long steps = p.steps << p.refineLevels;
+    const long long steps = p.finestSteps();
     const long long snapshots = p.snapshots != 0 ? p.snapshots : (steps % 10 == 0 ? 10 : 1);
     const long long inSnapshots = nodes * (snapshots + 1);
     const long long inHistories = (steps + 1) * static_cast<long long>(p.histories.size());

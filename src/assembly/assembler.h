@@ -44,29 +44,28 @@ template <class T, class Sum> void AddProductTo(const T (*K)[4], const double* x
     }
 }
 
-// The same in double-double, fused by hand for speed.
-inline void AddProductTo(const Extended (*K)[4], const double* x, int n, Extended* y)
+// The same through a sum fused by hand (DoubleDoubleSum, QuadSum), each y_i
+// in y's type.
+template <class Fused, class T> void AddFusedProductTo(const T (*K)[4], const double* x, int n, T* y)
 {
     for (int i = 0; i < n; ++i)
     {
-        DoubleDoubleSum sum(y[i]);
+        Fused sum(y[i]);
         for (int j = 0; j < n; ++j)
             sum.add(K[i][j], x[j]);
         y[i] = sum.value();
     }
 }
 
-// The same in quad-double, where a fine beam's terms cancel some 1e20
-// below their size.
+// Double-double for speed; quad-double, where a fine beam's terms cancel
+// some 1e20 below their size.
+inline void AddProductTo(const Extended (*K)[4], const double* x, int n, Extended* y)
+{
+    AddFusedProductTo<DoubleDoubleSum>(K, x, n, y);
+}
 inline void AddProductTo(const QuadExtended (*K)[4], const double* x, int n, QuadExtended* y)
 {
-    for (int i = 0; i < n; ++i)
-    {
-        QuadSum sum(y[i]);
-        for (int j = 0; j < n; ++j)
-            sum.add(K[i][j], x[j]);
-        y[i] = sum.value();
-    }
+    AddFusedProductTo<QuadSum>(K, x, n, y);
 }
 
 class Assembler
